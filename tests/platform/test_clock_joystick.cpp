@@ -1,0 +1,114 @@
+// The Linux layer's millisecond clock and joystick 1, the latter through
+// SDL's virtual joystick attached in this process.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include "sys.h"
+
+namespace {
+
+JOYINFOEX Ask() {
+    JOYINFOEX info = {};
+    info.dwSize = sizeof info;
+    info.dwFlags = JOY_RETURNX | JOY_RETURNY | JOY_RETURNBUTTONS;
+    return info;
+}
+
+// A virtual joystick with two axes and 32 buttons, opened so that the test
+// can move it; joyGetPosEx sees it as joystick 1.
+class VirtualJoystickTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        device_ = SDL_JoystickOpen(index);
+        ASSERT_NE(device_, nullptr) << SDL_GetError();
+        index_ = index;
+    }
+    void TearDown() override {
+        if (device_) SDL_JoystickClose(device_);
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    void Set(Sint16 x, Sint16 y, DWORD buttons) {
+        SDL_JoystickSetVirtualAxis(device_, 0, x);
+        SDL_JoystickSetVirtualAxis(device_, 1, y);
+        for (int b = 0; b < 32; ++b) SDL_JoystickSetVirtualButton(device_, b, (buttons >> b) & 1);
+    }
+    SDL_Joystick* device_ = nullptr;
+    int index_ = -1;
+};
+
+}  // namespace
+
+TEST(Clock, CountsMillisecondsSinceSystemStartInThirtyTwoBits) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    DWORD expected = (DWORD)((unsigned long long)now.tv_sec * 1000ull + now.tv_nsec / 1000000);
+    DWORD reading = timeGetTime();
+    EXPECT_LE((DWORD)(reading - expected), 5u);
+    // It advances in milliseconds.
+    DWORD start = timeGetTime();
+    while (timeGetTime() == start) {
+    }
+    DWORD later = timeGetTime();
+    EXPECT_GE((DWORD)(later - start), 1u);
+    EXPECT_LE((DWORD)(later - start), 50u);
+}
+
+TEST(Joystick, NoneAttachedIsUnplugged) {
+    JOYINFOEX info = Ask();
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED);
+}
+
+TEST(Joystick, BadParametersAreRefused) {
+    JOYINFOEX info = Ask();
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1 + 16, &info), (MMRESULT)JOYERR_PARMS);
+    info.dwSize = 12;
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_PARMS);
+}
+
+TEST_F(VirtualJoystickTest, AxesAndButtonsMapOntoThePlatformScale) {
+    const struct {
+        Sint16 x, y;
+        DWORD buttons;
+        DWORD wantX, wantY;
+    } cases[] = {
+        {0, 0, 0, 0x8000, 0x8000},
+        {-32768, 32767, 0, 0, 65535},
+        {32767, -32768, 0x1, 65535, 0},
+        {-4096, 4096, 0x80000000u, 0x7000, 0x9000},
+        {100, -100, 0x0F0F0F0Fu, 0x8064, 0x7F9C},
+    };
+    for (const auto& c : cases) {
+        Set(c.x, c.y, c.buttons);
+        JOYINFOEX info = Ask();
+        ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_NOERROR);
+        EXPECT_EQ(info.dwXpos, c.wantX) << c.x;
+        EXPECT_EQ(info.dwYpos, c.wantY) << c.y;
+        EXPECT_EQ(info.dwButtons, c.buttons);
+    }
+}
+
+TEST_F(VirtualJoystickTest, PulledOutThenPluggedInIsDroppedThenPickedUp) {
+    Set(0, 0, 0x4);
+    JOYINFOEX info = Ask();
+    ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_NOERROR);
+    SDL_JoystickClose(device_);
+    device_ = nullptr;
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index_), 0);
+    index_ = -1;
+    info = Ask();
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED);
+
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+    ASSERT_GE(index_, 0);
+    device_ = SDL_JoystickOpen(index_);
+    Set(-32768, 0, 0x2);
+    info = Ask();
+    ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_NOERROR);
+    EXPECT_EQ(info.dwXpos, 0u);
+    EXPECT_EQ(info.dwButtons, 0x2u);
+}

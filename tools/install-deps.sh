@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a task needs, only those that are missing.
+# usage: tools/install-deps.sh build|run|test
+set -eu
+
+build_pkgs="cmake g++ make pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libfreetype-dev xfonts-base xfonts-75dpi"
+run_pkgs="xvfb x11-utils imagemagick"
+test_pkgs="googletest libgtest-dev xvfb x11-utils xdotool openbox clang-format
+  libx11-dev libxtst-dev"
+
+case "${1:-}" in
+build) want=$build_pkgs ;;
+run) want="$build_pkgs $run_pkgs" ;;
+test) want="$build_pkgs $test_pkgs" ;;
+*) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $want; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case $status in *"install ok installed"*) ;; *) missing="$missing $p" ;; esac
+done
+[ -z "$missing" ] && exit 0
+
+echo "installing:$missing"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# Wait for another package manager run to finish instead of failing on its lock.
+apt_opts="-o DPkg::Lock::Timeout=600 -o Acquire::Retries=3"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get $apt_opts update -qq
+# shellcheck disable=SC2086
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get $apt_opts install -y -qq --no-install-recommends $missing
