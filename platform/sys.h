@@ -13,8 +13,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// windows.h comes first: the others rely on its types.
 #include <windows.h>
+
 #include <mmsystem.h>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -294,47 +297,75 @@ typedef struct joyinfoex_tag {
     DWORD dwReserved2;
 } JOYINFOEX;
 
-// ---- The calls ----------------------------------------------------------------
+// ---- The calls: each with the contract the program relies on ---------------
 
 // Clock and joystick (platform/linux/clock.cpp, platform/linux/joystick.cpp).
-DWORD timeGetTime(void);                            // ms since system start, mod 2^32
-MMRESULT timeBeginPeriod(UINT ms);                  // clock is already 1 ms exact: no-op
-MMRESULT timeEndPeriod(UINT ms);                    // pairs with timeBeginPeriod: no-op
-MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info);     // 0 and X/Y/buttons of joystick id, else JOYERR_*
+// Milliseconds since system start, modulo 2^32.
+DWORD timeGetTime(void);
+// The clock is 1 ms exact already: both are no-ops answering TIMERR_NOERROR.
+MMRESULT timeBeginPeriod(UINT ms);
+MMRESULT timeEndPeriod(UINT ms);
+// 0 with X, Y on 0..65535 and buttons (bit n-1: button n) of joystick id; else JOYERR_*.
+MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info);
 
-// Window class and window (platform/linux/window.cpp).
-ATOM RegisterClassExA(const WNDCLASSEXA* wc);       // 0 for a duplicate name or no procedure
-BOOL UnregisterClassA(LPCSTR name, HINSTANCE inst); // forgets the class
+// Window class and window.
+// The class's atom; 0 for a name already registered or no procedure.
+ATOM RegisterClassExA(const WNDCLASSEXA* wc);
+// Forgets the class.
+BOOL UnregisterClassA(LPCSTR name, HINSTANCE inst);
+// The window with outer size w x h at x, y; WM_SIZE reaches the procedure inside; null: none.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w,
-                     int h, HWND parent, HMENU menu, HINSTANCE inst, void* param);  // null: no window
-BOOL ShowWindow(HWND hwnd, int cmd);                // shows; WM_SIZE reaches the procedure
-BOOL UpdateWindow(HWND hwnd);                       // first paint: nothing to do here
-LONG SetWindowLongA(HWND hwnd, int index, LONG v);  // GWL_STYLE: bordered window or popup
-BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int w, int h, UINT flags);  // outer rect; raises; WM_SIZE
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);  // temporary mode or back to desktop
-HICON LoadIconA(HINSTANCE inst, LPCSTR name);       // resource 107: the application icon
-HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);   // IDC_ARROW: the standard arrow
-HGDIOBJ GetStockObject(int object);                 // BLACK_BRUSH: a token, client erased black
+                     int h, HWND parent, HMENU menu, HINSTANCE inst, void* param);
+// Shows the window; size events reach the procedure inside.
+BOOL ShowWindow(HWND hwnd, int cmd);
+// First paint: the frames paint the window, so nothing more.
+BOOL UpdateWindow(HWND hwnd);
+// GWL_STYLE: bordered, resizable window or borderless popup; returns the previous style.
+LONG SetWindowLongA(HWND hwnd, int index, LONG v);
+// Moves and sizes (outer size) and raises; a client change reaches the procedure as WM_SIZE.
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int w, int h, UINT flags);
+// With a mode: that mode, temporarily, or DISP_CHANGE_BADMODE; null: back to the desktop mode.
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
+// Resource 107: the application icon.
+HICON LoadIconA(HINSTANCE inst, LPCSTR name);
+// IDC_ARROW: the standard arrow.
+HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
+// BLACK_BRUSH: the client is erased to black.
+HGDIOBJ GetStockObject(int object);
 
-// Messages (platform/linux/messages.cpp).
-BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);  // never waits
-BOOL TranslateMessage(const MSG* msg);              // no character messages are needed
-LRESULT DispatchMessageA(const MSG* msg);           // calls the window's procedure
-LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM w, LPARAM l);  // default handling: 0
-void PostQuitMessage(int code);                     // next PeekMessageA yields WM_QUIT, wParam code
+// Messages.
+// Takes the next message into msg without waiting; FALSE when the queue is empty.
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+// Key-to-character translation: the program needs no character messages.
+BOOL TranslateMessage(const MSG* msg);
+// Calls the procedure of the message's window; a message with no window goes nowhere.
+LRESULT DispatchMessageA(const MSG* msg);
+// Default handling of a message the procedure does not handle.
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+// A later PeekMessageA, once the queue is empty, yields WM_QUIT with wParam code.
+void PostQuitMessage(int code);
 
-// Device and rendering context (platform/linux/context.cpp).
-HDC GetDC(HWND hwnd);                               // the window's one device context
-int ReleaseDC(HWND hwnd, HDC hdc);                  // gives it back
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd);  // closest format, 0 if none
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd);  // once per window
-BOOL SwapBuffers(HDC hdc);                          // presents the back buffer
-HGLRC wglCreateContext(HDC hdc);                    // compatibility context, not yet current
-BOOL wglMakeCurrent(HDC hdc, HGLRC rc);             // binds, or unbinds with nulls
-BOOL wglDeleteContext(HGLRC rc);                    // destroys
-PROC wglGetProcAddress(LPCSTR name);                // "wglSwapIntervalEXT" or null
+// Device and rendering context.
+// The window's one device context.
+HDC GetDC(HWND hwnd);
+// Gives it back.
+int ReleaseDC(HWND hwnd, HDC hdc);
+// The closest double-buffered RGBA format with depth the window offers; 0 if none.
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd);
+// Sets the chosen format; FALSE for format 0.
+BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd);
+// Presents the back buffer; nothing without a rendering context.
+BOOL SwapBuffers(HDC hdc);
+// A compatibility context, not yet current; null if none can be had.
+HGLRC wglCreateContext(HDC hdc);
+// Makes rc current on this thread, or none with nulls.
+BOOL wglMakeCurrent(HDC hdc, HGLRC rc);
+// Destroys rc.
+BOOL wglDeleteContext(HGLRC rc);
+// "wglSwapIntervalEXT": a BOOL (*)(int) setting the swap interval, or null if not offered.
+PROC wglGetProcAddress(LPCSTR name);
 
-// Entry point: the program defines it; platform/linux/main.cpp calls it.
+// The entry point: the program defines it; platform/linux/main.cpp calls it.
 int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show);
 
 #endif  // _WIN32
