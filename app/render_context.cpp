@@ -25,7 +25,10 @@ void InitRenderContext() {
     g_hRC = wglCreateContext(g_hDC);
     wglMakeCurrent(g_hDC, g_hRC);
     // Extension entry points can be looked up only with a context current.
-    g_pfnSwapInterval = (SwapIntervalProc)wglGetProcAddress("wglSwapIntervalEXT");
+    // Through the generic function type: the entry point's own type is the
+    // extension's, not the one the look-up is declared with.
+    typedef void (*AnyProc)(void);
+    g_pfnSwapInterval = (SwapIntervalProc)(AnyProc)wglGetProcAddress("wglSwapIntervalEXT");
     SetSwapInterval(0);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     // No texture image is ever given: the incomplete default texture draws
