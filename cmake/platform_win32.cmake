@@ -11,5 +11,8 @@ function(quorlin_add_program name)
   if(MINGW)
     # The executable stands alone: no C++ runtime DLLs beside it.
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+    # WinMain is in the quorlin_app library, and the start-up code that calls
+    # it comes after that library on the link line: ask for it up front.
+    target_link_options(${name} PRIVATE -Wl,--undefined=WinMain)
   endif()
 endfunction()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks the Windows program as built: a 64-bit GUI executable that needs no
+# DLL beyond the system's, carrying the application icon as icon group 107
+# in US English (language 1033) with one image, the one of res/quorlin.ico.
+# usage: check-exe.sh <quorlin.exe> <quorlin.ico>
+set -eu
+[ $# -eq 2 ] || { echo "usage: $0 <quorlin.exe> <quorlin.ico>" >&2; exit 2; }
+exe=$1 ico=$2
+objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+fail() { echo "$exe: $*" >&2; exit 1; }
+
+dump=$("$objdump" -p "$exe")
+grep -q '^Magic[[:space:]]*020b' <<<"$dump" || fail "not a 64-bit (PE32+) executable"
+grep -q '^Subsystem.*(Windows GUI)' <<<"$dump" || fail "not a GUI-subsystem executable"
+
+# Only DLLs that every Windows has: the C and C++ runtimes are linked in.
+for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump"); do
+  case $dll in
+  kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | winmm.dll | msvcrt.dll) ;;
+  *) fail "imports $dll" ;;
+  esac
+done
+
+# The resource tree as "type name language size" per leaf; the depth of an
+# entry shows in its indentation in objdump's listing.
+leaves=$(awk '
+  /Resource Directory section/ { on = 1; next }
+  on && /Entry: ID:/ {
+    id = $4; sub(",", "", id); depth = index($0, "Entry")
+    if (depth == 7) type = id; else if (depth == 9) name = id; else if (depth == 11) lang = id
+  }
+  on && /Leaf:/ { size = $6; sub(",", "", size); print type, name, lang, size }
+  on && /^$/ { on = 0 }' <<<"$dump")
+echo "$leaves" | grep -q '^0x00000e 0x00006b 0x000409 0x000014$' ||
+  fail "no icon group 107 in language 1033 with exactly one image; resources: $leaves"
+[ "$(echo "$leaves" | grep -c '^0x000003 ')" -eq 1 ] || fail "not exactly one icon image: $leaves"
+image=$(od -An -tu4 -j14 -N4 "$ico" | tr -d ' ')
+read -r _ _ lang size <<<"$(echo "$leaves" | grep '^0x000003 ')"
+[ "$lang" = 0x000409 ] && [ "$((size))" -eq "$image" ] ||
+  fail "icon image ($lang, $((size)) bytes) is not the $image-byte image of $ico in 1033"
+echo "$exe: ok (GUI, system DLLs only, icon group 107/1033 with one $image-byte image)"
