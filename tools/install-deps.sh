@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test
+# usage: tools/install-deps.sh build|run|test|windows
 set -eu
 
 build_pkgs="cmake g++ make pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -9,11 +9,16 @@ run_pkgs="xvfb x11-utils imagemagick"
 test_pkgs="googletest libgtest-dev xvfb x11-utils xdotool openbox clang-format
   libx11-dev libxtst-dev"
 
+# The Windows program, cross-built and run under Wine (wine64 alone leaves out
+# the loader set-up that the wine package brings).
+windows_pkgs="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine"
+
 case "${1:-}" in
 build) want=$build_pkgs ;;
 run) want="$build_pkgs $run_pkgs" ;;
-test) want="$build_pkgs $test_pkgs" ;;
-*) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+test) want="$build_pkgs $test_pkgs $windows_pkgs" ;;
+windows) want="$build_pkgs $windows_pkgs" ;;
+*) echo "usage: $0 build|run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=""
