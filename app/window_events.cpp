@@ -17,6 +17,9 @@ const int kWindowWidth = 640;
 const int kWindowHeight = 480;
 // The display-mode record without the two trailing panning fields.
 const WORD kDevModeSize = 148;
+// A new style takes effect only once the frame is recomputed; without this a
+// window whose rectangle does not change would keep its old frame.
+const UINT kRestyleFlags = SWP_FRAMECHANGED;
 
 void OnSize(LPARAM lParam) {
     int width = LOWORD(lParam);
@@ -86,10 +89,10 @@ void ToggleFullscreen(HWND hwnd, int width, int height) {
         mode.dmPelsHeight = (DWORD)height;
         ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
         SetWindowLongA(hwnd, GWL_STYLE, kFullscreenStyle);
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, width, height, 0);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, width, height, kRestyleFlags);
     } else {
         ChangeDisplaySettingsA(nullptr, 0);
         SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle);
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, 0);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, kRestyleFlags);
     }
 }

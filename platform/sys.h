@@ -92,6 +92,7 @@ typedef void (*PROC)(void);
 
 #define GWL_STYLE (-16)
 #define HWND_TOP ((HWND)0)
+#define SWP_FRAMECHANGED 0x0020
 #define SW_SHOWDEFAULT 10
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define BLACK_BRUSH 4

@@ -154,7 +154,8 @@ TEST_F(WindowEventsTest, AltEnterSwitchesToTheFullScreenModeAndBackWhateverTheDi
             EXPECT_EQ(g_win32Calls[1].a[0], (intptr_t)kWindow);
             EXPECT_EQ(g_win32Calls[1].a[1], GWL_STYLE);
             EXPECT_EQ(g_win32Calls[1].a[2], (intptr_t)0x90000000u);
-            const intptr_t pos[7] = {(intptr_t)kWindow, 0, 0, 0, 640, 480, 0};
+            // The frame is recomputed for the new style: SWP_FRAMECHANGED.
+            const intptr_t pos[7] = {(intptr_t)kWindow, 0, 0, 0, 640, 480, 0x20};
             EXPECT_STREQ(g_win32Calls[2].name, "SetWindowPos");
             EXPECT_EQ(memcmp(g_win32Calls[2].a, pos, sizeof pos), 0);
 
