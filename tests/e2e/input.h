@@ -1,0 +1,33 @@
+// Real input on the session's display, as a user gives it: keys and the
+// mouse through the XTEST extension (xdotool), window requests through the
+// window manager where one runs. Each returns true when the request went out.
+#pragma once
+
+#include "screen.h"
+
+// Gives w the keyboard focus: activation through the window manager where
+// one runs, else the X focus directly; waits until it has it.
+bool FocusWindow(WindowId w);
+
+// Presses and releases a key or chord in xdotool's names: "space", "Tab",
+// "Escape", "alt+F4", "alt+Return".
+bool PressKeys(const char* keys);
+bool KeyDown(const char* key);
+bool KeyUp(const char* key);
+
+// The left button at (x, y) of w's client area.
+bool MouseDown(WindowId w, int x, int y);
+bool MouseUp();
+
+bool ResizeWindow(WindowId w, int width, int height);  // client size
+bool MoveWindow(WindowId w, int x, int y);
+bool MinimiseWindow(WindowId w);
+bool ActivateWindow(WindowId w);  // raises, maps and restores it
+
+// A close request as a window manager sends it: WM_DELETE_WINDOW.
+bool SendDeleteWindow(WindowId w);
+// A close request through the window manager (_NET_CLOSE_WINDOW).
+bool WmCloseWindow(WindowId w);
+// A click on the close box of openbox's default theme: the rightmost button
+// of the title bar.
+bool ClickCloseBox(WindowId w);

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The README's run command, tools/run.sh, as a newcomer meets it.
+#   headless: no display; it must say so, leave a PNG screenshot of the
+#             window showing the square, and end the tool with exit code 0.
+#   display:  a display exists; the tool runs in the foreground, says nothing
+#             of its own and passes the tool's exit code (Escape: 0) through.
+# usage: run_sh_test.sh headless|display path/to/run.sh path/to/quorlin outdir
+set -u
+mode=$1 run=$2 tool=$3 out=$4
+title="OpenGL - Quorlin 1.0    Velmardi"
+rm -rf "$out"
+mkdir -p "$out"
+fail() {
+  echo "FAIL: $*"
+  echo "--- run.sh output:"
+  cat "$out/run.log" 2>/dev/null
+  exit 1
+}
+
+case $mode in
+headless)
+  shot=$out/screenshot.png
+  env -u DISPLAY QUORLIN_SCREENSHOT="$shot" "$run" "$tool" >"$out/run.log" 2>&1
+  code=$?
+  [ "$code" -eq 0 ] || fail "run.sh exited with $code"
+  head -n1 "$out/run.log" | grep -q "^No display here" || fail "no one-line notice first"
+  grep -qxF "Screenshot of its window: $shot" "$out/run.log" || fail "screenshot path not printed"
+  grep -q "did not end on Escape" "$out/run.log" && fail "the tool did not end on Escape"
+  grep -qxF "Quorlin ended with exit code 0." "$out/run.log" || fail "exit code not reported"
+  [ -f "$shot" ] || fail "no file at $shot"
+  [ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "not a PNG"
+  size=$(identify -format '%wx%h' "$shot") || fail "unreadable PNG"
+  [ "$size" = "640x480" ] || fail "screenshot is $size, not the 640x480 client"
+  # A few seconds in, the first wait is over: the square is green.
+  centre=$(convert "$shot" -format '%[fx:int(255*p{320,240}.r)],%[fx:int(255*p{320,240}.g)],%[fx:int(255*p{320,240}.b)]' info:)
+  [ "$centre" = "0,255,0" ] || fail "centre of the screenshot is $centre, not green"
+  ;;
+display)
+  # A display of its own, as tools/run.sh takes one (see there why so).
+  xvfb=""
+  for _ in $(seq 1 20); do
+    n=$((100 + RANDOM % 800))
+    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >>"$out/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 150); do
+      if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ] &&
+        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        break 2
+      fi
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    xvfb=""
+  done
+  [ -n "$xvfb" ] || fail "Xvfb did not start"
+  trap 'kill $xvfb 2>/dev/null' EXIT
+  export DISPLAY=":$n"
+  export LIBGL_ALWAYS_SOFTWARE=1
+  QUORLIN_SCREENSHOT="$out/screenshot.png" "$run" "$tool" >"$out/run.log" 2>&1 &
+  runpid=$!
+  win=""
+  for _ in $(seq 1 200); do
+    win=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    kill -0 $runpid 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { kill $runpid 2>/dev/null; fail "no window on the display"; }
+  xdotool windowfocus --sync "$win" key Escape
+  for _ in $(seq 1 100); do kill -0 $runpid 2>/dev/null || break; sleep 0.1; done
+  kill $runpid 2>/dev/null && fail "the tool did not end on Escape"
+  wait $runpid
+  code=$?
+  [ "$code" -eq 0 ] || fail "run.sh exited with $code"
+  grep -q "^No display here" "$out/run.log" && fail "run.sh took the headless path"
+  ;;
+*)
+  echo "usage: $0 headless|display run.sh quorlin outdir" >&2
+  exit 2
+  ;;
+esac
+echo "run.sh $mode: ok"

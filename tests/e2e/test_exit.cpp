@@ -1,0 +1,85 @@
+// How the program ends: every quit request with 0, no display with E_FAIL's
+// low byte 5, and a display without OpenGL still running until Escape.
+#include <unistd.h>
+
+#include <string>
+
+#include "e2e_fixture.h"
+
+namespace {
+
+struct QuitWay {
+    const char* name;
+    bool windowManager;
+    bool (*request)(WindowId w);
+};
+
+void PrintTo(const QuitWay& way, std::ostream* os) { *os << way.name; }
+
+bool PressEscape(WindowId) { return PressKeys("Escape"); }
+bool PressAltF4(WindowId) { return PressKeys("alt+F4"); }
+
+// Without a manager, Alt+F4 reaches the program as a system key; with
+// openbox the manager takes it and sends a close request, as the close box
+// and a pager's close do.
+const QuitWay kQuitWays[] = {
+    {"Escape", false, PressEscape},
+    {"AltF4", false, PressAltF4},
+    {"DeleteWindowRequest", false, SendDeleteWindow},
+    {"OpenboxAltF4", true, PressAltF4},
+    {"OpenboxCloseRequest", true, WmCloseWindow},
+    {"OpenboxCloseBox", true, ClickCloseBox},
+};
+
+class QuitRequest : public E2eTest, public ::testing::WithParamInterface<QuitWay> {};
+
+}  // namespace
+
+TEST_P(QuitRequest, EndsWithExitCode0) {
+    const QuitWay& way = GetParam();
+    Shot first;
+    WindowId w = Launch(SessionOptions{way.windowManager, true}, &first);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(way.request(w));
+    EXPECT_EQ(ExitCode(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitRequest, ::testing::ValuesIn(kQuitWays),
+                         [](const ::testing::TestParamInfo<QuitWay>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+class NoDisplay : public E2eTest, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(NoDisplay, EndsWithExitCode5) {
+    // DISPLAY unset, or naming a display on which nothing listens.
+    std::string nowhere = UnusedDisplayName();
+    ASSERT_TRUE(StartProgramOn(GetParam() ? nowhere.c_str() : nullptr));
+    EXPECT_EQ(ExitCode(10000), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, NoDisplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "PointingNowhere" : "Unset");
+                         });
+
+using WithoutOpenGl = E2eTest;
+
+TEST_F(WithoutOpenGl, RunsWithoutACrashAndEndsOnEscape) {
+    ASSERT_TRUE(StartSession(SessionOptions{false, false}));
+    ASSERT_TRUE(StartProgram());
+    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
+    EXPECT_EQ(WindowName(w), kProgramTitle);
+    ASSERT_TRUE(FocusWindow(w));
+    // It keeps running its loop with nothing to draw on.
+    long long until = NowMs() + 1000;
+    while (NowMs() < until && IsRunning(g_programPid)) usleep(20000);
+    ASSERT_TRUE(IsRunning(g_programPid)) << "the program ended by itself";
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+}
