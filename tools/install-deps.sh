@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test|windows
+# usage: tools/install-deps.sh build|run|test|windows|bench
 set -eu
 
 build_pkgs="cmake g++ make pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
-run_pkgs="xvfb x11-utils imagemagick"
-test_pkgs="googletest libgtest-dev xvfb x11-utils xdotool openbox clang-format
-  libx11-dev libxtst-dev"
+run_pkgs="xvfb x11-utils imagemagick xdotool"
+test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox
+  clang-format libx11-dev libxtst-dev clang libclang-rt-14-dev"
+# The benchmarks (`make bench`) build the tests' stand-ins and run the soak too.
+bench_pkgs="libbenchmark-dev"
 
 # The Windows program, cross-built and run under Wine (wine64 alone leaves out
 # the loader set-up that the wine package brings).
@@ -18,7 +20,8 @@ build) want=$build_pkgs ;;
 run) want="$build_pkgs $run_pkgs" ;;
 test) want="$build_pkgs $test_pkgs $windows_pkgs" ;;
 windows) want="$build_pkgs $windows_pkgs" ;;
-*) echo "usage: $0 build|run|test|windows" >&2; exit 2 ;;
+bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
+*) echo "usage: $0 build|run|test|windows|bench" >&2; exit 2 ;;
 esac
 
 missing=""

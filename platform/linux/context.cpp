@@ -1,0 +1,138 @@
+// The window's device context and its OpenGL rendering contexts, on SDL's
+// OpenGL support (GLX). The device context is a token for the window; its one
+// pixel format is the visual that the window was made with.
+#include <string.h>
+
+#include "layer.h"
+
+namespace {
+
+const int kOnlyPixelFormat = 1;
+const int kMaxContexts = 4;
+
+char g_deviceContextToken;  // the window's device context points here
+bool g_pixelFormatSet = false;
+SDL_GLContext g_contexts[kMaxContexts];  // a rendering context points at its slot
+
+HDC WindowDeviceContext() { return g_sdlWindow ? (HDC)&g_deviceContextToken : nullptr; }
+
+bool IsWindowDeviceContext(HDC hdc) { return hdc && hdc == WindowDeviceContext(); }
+
+int ContextSlot(HGLRC rc) {
+    for (int i = 0; i < kMaxContexts; ++i) {
+        if (g_contexts[i] && rc == (HGLRC)&g_contexts[i]) return i;
+    }
+    return -1;
+}
+
+// SDL unbinds a context that is current before it deletes it.
+void DeleteContextAt(int slot) {
+    SDL_GL_DeleteContext(g_contexts[slot]);
+    g_contexts[slot] = nullptr;
+}
+
+// wglSwapIntervalEXT and wglGetSwapIntervalEXT, as the extension has them.
+BOOL SwapIntervalEXT(int interval) { return SDL_GL_SetSwapInterval(interval) == 0 ? TRUE : FALSE; }
+int GetSwapIntervalEXT() { return SDL_GL_GetSwapInterval(); }
+
+// Whether the driver lets the current context's swap interval be set: SDL
+// tells only by trying, so the interval in force is set again.
+bool SwapControlOffered() { return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0; }
+
+}  // namespace
+
+void LinuxPrepareVisual() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
+void LinuxDeleteContexts() {
+    for (int i = 0; i < kMaxContexts; ++i) {
+        if (g_contexts[i]) DeleteContextAt(i);
+    }
+    g_pixelFormatSet = false;
+}
+
+HDC GetDC(HWND hwnd) { return LinuxIsWindow(hwnd) ? WindowDeviceContext() : nullptr; }
+
+int ReleaseDC(HWND hwnd, HDC hdc) { return LinuxIsWindow(hwnd) && IsWindowDeviceContext(hdc); }
+
+// The window's visual is the closest to any RGBA request that SDL could
+// find: double-buffered, with the largest colour and depth buffers offered.
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
+    if (!IsWindowDeviceContext(hdc) || !pfd || !g_sdlWindowHasGl) return 0;
+    if (pfd->iPixelType != PFD_TYPE_RGBA) return 0;
+    return kOnlyPixelFormat;
+}
+
+BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
+    if (!IsWindowDeviceContext(hdc) || !g_sdlWindowHasGl || format != kOnlyPixelFormat)
+        return FALSE;
+    if (g_pixelFormatSet) return FALSE;  // once per window
+    g_pixelFormatSet = true;
+    return TRUE;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return FALSE;
+    // Without the window's context current there is nothing to present.
+    if (SDL_GL_GetCurrentWindow() != g_sdlWindow || !SDL_GL_GetCurrentContext()) return FALSE;
+    SDL_GL_SwapWindow(g_sdlWindow);
+    return TRUE;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return nullptr;
+    int slot = -1;
+    for (int i = 0; i < kMaxContexts && slot < 0; ++i) {
+        if (!g_contexts[i]) slot = i;
+    }
+    if (slot < 0) return nullptr;
+    // Version 1.x with no profile: a legacy context, which is the
+    // compatibility profile.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    // SDL makes a new context current; this call must not, so the binding
+    // before it comes back.
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(g_sdlWindow);
+    SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
+    if (!context) return nullptr;
+    g_contexts[slot] = context;
+    return (HGLRC)&g_contexts[slot];
+}
+
+BOOL wglMakeCurrent(HDC hdc, HGLRC rc) {
+    if (!rc) {
+        if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(nullptr, nullptr);
+        return TRUE;
+    }
+    int slot = ContextSlot(rc);
+    if (slot < 0 || !IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return FALSE;
+    return SDL_GL_MakeCurrent(g_sdlWindow, g_contexts[slot]) == 0 ? TRUE : FALSE;
+}
+
+BOOL wglDeleteContext(HGLRC rc) {
+    int slot = ContextSlot(rc);
+    if (slot < 0) return FALSE;
+    DeleteContextAt(slot);
+    return TRUE;
+}
+
+// Entry points exist only for the context that is current.
+PROC wglGetProcAddress(LPCSTR name) {
+    if (!name || !SDL_GL_GetCurrentContext()) return nullptr;
+    if (strcmp(name, "wglSwapIntervalEXT") == 0) {
+        return SwapControlOffered() ? (PROC)SwapIntervalEXT : nullptr;
+    }
+    if (strcmp(name, "wglGetSwapIntervalEXT") == 0) {
+        return SwapControlOffered() ? (PROC)GetSwapIntervalEXT : nullptr;
+    }
+    if (strncmp(name, "wgl", 3) == 0) return nullptr;  // no other window-system extension
+    return (PROC)SDL_GL_GetProcAddress(name);
+}

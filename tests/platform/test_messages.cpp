@@ -1,0 +1,397 @@
+// The message queue: SDL's key, button, close and quit events as the
+// window's messages, the quit request, dispatching, and real key presses
+// through the X server.
+#include "layer_harness.h"
+
+namespace {
+
+const LPARAM kAltHeld = 1l << 29;
+const LPARAM kWasDown = 1l << 30;
+const LPARAM kReleased = 1l << 31;
+
+void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, Uint8 repeat = 0) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.windowID = LayerWindowId();
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void PushButton(Uint32 type, Uint8 button, int x, int y, Uint32 windowID) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.button.windowID = windowID;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = LayerWindowId();
+    e.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+// Takes the messages that are there now, without dispatching them.
+std::vector<MSG> TakeAll() {
+    std::vector<MSG> taken;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) taken.push_back(msg);
+    return taken;
+}
+
+class Messages : public LayerTest {
+  protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        ASSERT_NE(Create(), nullptr);
+        DrainMessages();
+        g_records.clear();
+    }
+};
+
+TEST_F(Messages, EveryKeyHasItsVirtualKey) {
+    const Uint16 kNum = KMOD_NUM;
+    struct {
+        const char* what;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        Uint16 mod;
+        WPARAM vk;
+    } const cases[] = {
+        {"a", SDL_SCANCODE_A, SDLK_a, 0, 'A'},
+        {"z", SDL_SCANCODE_Z, SDLK_z, 0, 'Z'},
+        {"a where US has q (AZERTY)", SDL_SCANCODE_Q, SDLK_a, 0, 'A'},
+        {"m where US has ; (AZERTY)", SDL_SCANCODE_SEMICOLON, SDLK_m, 0, 'M'},
+        {"Cyrillic ef where US has a", SDL_SCANCODE_A, 0x0444, 0, 'A'},
+        {"a with Shift", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, 'A'},
+        {"1", SDL_SCANCODE_1, SDLK_1, 0, '1'},
+        {"9 that types a c cedilla (AZERTY)", SDL_SCANCODE_9, 0xE7, 0, '9'},
+        {"0", SDL_SCANCODE_0, SDLK_0, 0, '0'},
+        {"F1", SDL_SCANCODE_F1, SDLK_F1, 0, VK_F1},
+        {"F4 without Alt", SDL_SCANCODE_F4, SDLK_F4, 0, VK_F4},
+        {"F12", SDL_SCANCODE_F12, SDLK_F12, 0, 0x7B},
+        {"F13", SDL_SCANCODE_F13, SDLK_F13, 0, 0x7C},
+        {"F24", SDL_SCANCODE_F24, SDLK_F24, 0, VK_F24},
+        {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, VK_TAB},
+        {"Enter without Alt", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, VK_RETURN},
+        {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, VK_ESCAPE},
+        {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, 0, VK_SPACE},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, VK_BACK},
+        {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, VK_SHIFT},
+        {"right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, KMOD_RSHIFT, VK_SHIFT},
+        {"left Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL, VK_CONTROL},
+        {"right Ctrl", SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, VK_CONTROL},
+        {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, 0, VK_LEFT},
+        {"up", SDL_SCANCODE_UP, SDLK_UP, 0, VK_UP},
+        {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, VK_RIGHT},
+        {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, 0, VK_DOWN},
+        {"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, 0, VK_INSERT},
+        {"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, 0, VK_DELETE},
+        {"Home", SDL_SCANCODE_HOME, SDLK_HOME, 0, VK_HOME},
+        {"End", SDL_SCANCODE_END, SDLK_END, 0, VK_END},
+        {"Page Up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, VK_PRIOR},
+        {"Page Down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, VK_NEXT},
+        {"keypad 0, Num Lock on", SDL_SCANCODE_KP_0, SDLK_KP_0, kNum, VK_NUMPAD0},
+        {"keypad 7, Num Lock on", SDL_SCANCODE_KP_7, SDLK_KP_7, kNum, VK_NUMPAD0 + 7},
+        {"keypad point, Num Lock on", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, kNum, VK_DECIMAL},
+        {"keypad 7, Num Lock off", SDL_SCANCODE_KP_7, SDLK_KP_7, 0, VK_HOME},
+        {"keypad 5, Num Lock off", SDL_SCANCODE_KP_5, SDLK_KP_5, 0, 0x0C},
+        {"keypad 0, Num Lock off", SDL_SCANCODE_KP_0, SDLK_KP_0, 0, VK_INSERT},
+        {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, VK_RETURN},
+        {"keypad +", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 0, VK_ADD},
+        {"keypad -", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, 0, VK_SUBTRACT},
+        {"keypad *", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, 0, VK_MULTIPLY},
+        {"keypad /", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, 0, VK_DIVIDE},
+        {"Num Lock", SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, 0, VK_NUMLOCK},
+        {";", SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0, VK_OEM_1},
+        {"=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, 0, VK_OEM_PLUS},
+        {",", SDL_SCANCODE_COMMA, SDLK_COMMA, 0, VK_OEM_COMMA},
+        {"-", SDL_SCANCODE_MINUS, SDLK_MINUS, 0, VK_OEM_MINUS},
+        {".", SDL_SCANCODE_PERIOD, SDLK_PERIOD, 0, VK_OEM_PERIOD},
+        {"/", SDL_SCANCODE_SLASH, SDLK_SLASH, 0, VK_OEM_2},
+        {"`", SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 0, VK_OEM_3},
+        {"[", SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, 0, VK_OEM_4},
+        {"backslash", SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, 0, VK_OEM_5},
+        {"]", SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, 0, VK_OEM_6},
+        {"'", SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, 0, VK_OEM_7},
+        {"the extra key beside left Shift", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, 0, 0xE2},
+        {"Caps Lock", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, 0, VK_CAPITAL},
+        {"Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, 0, VK_SCROLL},
+        {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, VK_PAUSE},
+        {"Print Screen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, 0, VK_SNAPSHOT},
+        {"left Windows key", SDL_SCANCODE_LGUI, SDLK_LGUI, KMOD_LGUI, VK_LWIN},
+        {"right Windows key", SDL_SCANCODE_RGUI, SDLK_RGUI, KMOD_RGUI, VK_RWIN},
+        {"menu key", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0, VK_APPS},
+        {"volume up", SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP, 0, 0xAF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PushKey(SDL_KEYDOWN, c.scancode, c.sym, c.mod);
+        std::vector<MSG> taken = TakeAll();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].message, (UINT)WM_KEYDOWN);
+        EXPECT_EQ(taken[0].hwnd, hwnd_);
+        EXPECT_EQ(taken[0].wParam, c.vk);
+        EXPECT_EQ(taken[0].lParam, 1) << "one press, Alt up, not down before";
+    }
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, 0);
+    EXPECT_TRUE(TakeAll().empty()) << "a key without a virtual key";
+}
+
+TEST_F(Messages, AltF10AndKeysWhileAltIsHeldAreSystemKeys) {
+    struct {
+        const char* what;
+        Uint32 type;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        Uint16 mod;
+        UINT message;
+        WPARAM vk;
+        LPARAM bits;
+    } const cases[] = {
+        {"left Alt", SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, WM_SYSKEYDOWN, VK_MENU,
+         kAltHeld},
+        {"right Alt", SDL_KEYDOWN, SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT, WM_SYSKEYDOWN, VK_MENU,
+         kAltHeld},
+        {"F10", SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10, 0, WM_SYSKEYDOWN, VK_F10, 0},
+        {"Shift+F10", SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT, WM_SYSKEYDOWN, VK_F10,
+         0},
+        {"Alt+A", SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT, WM_SYSKEYDOWN, 'A', kAltHeld},
+        {"Alt+Enter", SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WM_SYSKEYDOWN,
+         VK_RETURN, kAltHeld},
+        {"Alt+F4", SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT, WM_SYSKEYDOWN, VK_F4,
+         kAltHeld},
+        {"Alt+Tab", SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT, WM_SYSKEYDOWN, VK_TAB,
+         kAltHeld},
+        {"Ctrl+Alt+Escape", SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT | KMOD_LCTRL,
+         WM_SYSKEYDOWN, VK_ESCAPE, kAltHeld},
+        {"A released", SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, 0, WM_KEYUP, 'A', kWasDown | kReleased},
+        {"A released while Alt is held", SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LALT, WM_SYSKEYUP,
+         'A', kAltHeld | kWasDown | kReleased},
+        {"Alt released", SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT, 0, WM_SYSKEYUP, VK_MENU,
+         kWasDown | kReleased},
+        {"F10 released", SDL_KEYUP, SDL_SCANCODE_F10, SDLK_F10, 0, WM_SYSKEYUP, VK_F10,
+         kWasDown | kReleased},
+        {"Tab released", SDL_KEYUP, SDL_SCANCODE_TAB, SDLK_TAB, 0, WM_KEYUP, VK_TAB,
+         kWasDown | kReleased},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PushKey(c.type, c.scancode, c.sym, c.mod);
+        std::vector<MSG> taken = TakeAll();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].message, c.message);
+        EXPECT_EQ(taken[0].wParam, c.vk);
+        EXPECT_EQ(taken[0].lParam, 1 | c.bits);
+    }
+}
+
+TEST_F(Messages, AutoRepeatsAreFreshKeyDowns) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB, 0);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB, 0, 1);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB, 0, 1);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_TAB, SDLK_TAB, 0);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 1);
+    std::vector<MSG> taken = TakeAll();
+    ASSERT_EQ(taken.size(), 6u);
+    const UINT messages[] = {WM_KEYDOWN, WM_KEYDOWN,    WM_KEYDOWN,
+                             WM_KEYUP,   WM_SYSKEYDOWN, WM_SYSKEYDOWN};
+    const LPARAM bits[] = {0,        kWasDown,           kWasDown, kWasDown | kReleased,
+                           kAltHeld, kAltHeld | kWasDown};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(taken[i].message, messages[i]);
+        EXPECT_EQ(taken[i].lParam, 1 | bits[i]);
+    }
+}
+
+TEST_F(Messages, LeftButtonOnlyInsideTheClientArea) {
+    struct {
+        const char* what;
+        Uint32 type;
+        Uint8 button;
+        int x, y;
+        bool otherWindow;
+        UINT message;  // 0: none
+        WPARAM wParam;
+    } const cases[] = {
+        {"press inside", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50, false, WM_LBUTTONDOWN, 1},
+        {"release in the far corner", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 639, 479, false,
+         WM_LBUTTONUP, 0},
+        {"press at the origin", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0, false, WM_LBUTTONDOWN,
+         1},
+        {"release left of it", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, -1, 10, false, 0, 0},
+        {"release right of it", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 640, 10, false, 0, 0},
+        {"release below it", SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 480, false, 0, 0},
+        {"right button", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 50, false, 0, 0},
+        {"middle button", SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 100, 50, false, 0, 0},
+        {"another window's", SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PushButton(c.type, c.button, c.x, c.y,
+                   c.otherWindow ? LayerWindowId() + 1000 : LayerWindowId());
+        std::vector<MSG> taken = TakeAll();
+        if (!c.message) {
+            EXPECT_TRUE(taken.empty());
+            continue;
+        }
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].message, c.message);
+        EXPECT_EQ(taken[0].hwnd, hwnd_);
+        EXPECT_EQ(taken[0].wParam, c.wParam);
+        EXPECT_EQ(taken[0].lParam, MAKELPARAM(c.x, c.y));
+    }
+}
+
+TEST_F(Messages, CloseRequestAndTerminationSignalsBecomeOneWmClose) {
+    struct {
+        const char* what;
+        void (*request)();
+    } const cases[] = {
+        {"the window manager's close request", [] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }},
+        {"SIGTERM", [] { raise(SIGTERM); }},
+        {"SIGINT", [] { raise(SIGINT); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_records.clear();
+        c.request();
+        std::vector<MSG> taken = DrainMessages();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].message, (UINT)WM_CLOSE);
+        EXPECT_EQ(taken[0].hwnd, hwnd_);
+        ASSERT_EQ(RecordsOf(WM_CLOSE).size(), 1u) << "dispatched to the procedure";
+        EXPECT_NE(g_sdlWindow, nullptr) << "and the window is still there";
+    }
+}
+
+TEST_F(Messages, QuitFollowsTheQueuedMessagesWithItsCode) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 0);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, (WPARAM)'A');
+    PostQuitMessage(7);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, 0);  // after the quit request
+
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, (WPARAM)'B') << "queued before the request";
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT) << "before the later key";
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT) << "left in place by the look before";
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_EQ(DispatchMessageA(&msg), 0);
+    EXPECT_TRUE(g_records.empty()) << "the quit message belongs to no window";
+
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, (WPARAM)'C');
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "the quit came once";
+
+    PostQuitMessage(-1);
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd_, 0, 0, PM_REMOVE))
+        << "a look for the window's own messages does not see it";
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE))
+        << "nor one for keys";
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    EXPECT_EQ((int)msg.wParam, -1) << "the code as WinMain returns it";
+}
+
+TEST_F(Messages, PeekLeavesOrTakesAndFilters) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 0);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6, LayerWindowId());
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_LBUTTONDOWN) << "the range skips the key";
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_KEYDOWN);
+    EXPECT_FALSE(PeekMessageA(&msg, (HWND)&msg, 0, 0, PM_REMOVE)) << "another window's only";
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd_, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_KEYDOWN);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Messages, DispatchCallsTheProcedureOfTheMessagesWindow) {
+    MSG msg;
+    memset(&msg, 0, sizeof msg);
+    msg.hwnd = hwnd_;
+    msg.message = kAnswerMessage;
+    msg.wParam = 3;
+    msg.lParam = 4;
+    EXPECT_EQ(DispatchMessageA(&msg), 42) << "the procedure's answer";
+    ASSERT_EQ(g_records.size(), 1u);
+    EXPECT_EQ(g_records[0].wParam, 3u);
+    EXPECT_EQ(g_records[0].lParam, 4);
+
+    msg.hwnd = nullptr;
+    EXPECT_EQ(DispatchMessageA(&msg), 0);
+    msg.hwnd = (HWND)&msg;
+    EXPECT_EQ(DispatchMessageA(&msg), 0);
+    EXPECT_EQ(g_records.size(), 1u) << "no window, or not ours: not dispatched";
+    EXPECT_EQ(DefWindowProcA(hwnd_, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(DefWindowProcA(hwnd_, WM_SYSKEYDOWN, VK_F4, 0), 0);
+}
+
+TEST_F(Messages, TranslateMakesNoCharacterMessages) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(TranslateMessage(&msg)) << "a key message";
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "no WM_CHAR follows";
+    msg.message = WM_LBUTTONDOWN;
+    EXPECT_FALSE(TranslateMessage(&msg));
+}
+
+// Real key presses on a display of the test's own, where nothing else can
+// take the keyboard focus from the window.
+class RealKeys : public LayerTest {};
+
+TEST_F(RealKeys, ComeThroughTheServerAsTheirMessages) {
+    ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
+    ASSERT_NE(Create(), nullptr);
+    DrainMessages();
+    RunTool("xdotool key a alt+Return F10 Escape");
+    std::vector<MSG> keys;
+    Uint32 start = SDL_GetTicks();
+    while (keys.size() < 10 && SDL_GetTicks() - start < 3000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) keys.push_back(msg);
+        SDL_Delay(2);
+    }
+    struct {
+        UINT message;
+        WPARAM vk;
+    } const expected[] = {
+        // xdotool lets go of a chord's keys in the order it pressed them.
+        {WM_KEYDOWN, 'A'},          {WM_KEYUP, 'A'},        {WM_SYSKEYDOWN, VK_MENU},
+        {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, VK_RETURN},
+        {WM_SYSKEYDOWN, VK_F10},    {WM_SYSKEYUP, VK_F10},  {WM_KEYDOWN, VK_ESCAPE},
+        {WM_KEYUP, VK_ESCAPE},
+    };
+    ASSERT_EQ(keys.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[i].message, expected[i].message);
+        EXPECT_EQ(keys[i].wParam, expected[i].vk);
+    }
+}
+
+}  // namespace

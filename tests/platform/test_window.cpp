@@ -1,0 +1,341 @@
+// The window class and the one window: registration, creation with its size
+// events, title, icon, style, position, minimising, and what the X server and
+// a window manager make of it.
+#include "layer_harness.h"
+
+namespace {
+
+const int kSwMinimize = 6;
+const int kSwRestore = 9;
+
+WNDCLASSEXA ClassNamed(LPCSTR name, WNDPROC proc) {
+    WNDCLASSEXA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = LinuxInstance();
+    wc.lpszClassName = name;
+    return wc;
+}
+
+TEST(WindowClass, IsRememberedByNameOnce) {
+    WNDCLASSEXA first = ClassNamed("CLASS_A", RecordingProc);
+    ATOM atom = RegisterClassExA(&first);
+    ASSERT_NE(atom, 0);
+
+    struct {
+        const char* what;
+        WNDCLASSEXA wc;
+    } refused[] = {
+        {"the same name again", ClassNamed("CLASS_A", RecordingProc)},
+        {"the same name in other letters", ClassNamed("class_a", RecordingProc)},
+        {"no procedure", ClassNamed("CLASS_B", nullptr)},
+        {"no name", ClassNamed(nullptr, RecordingProc)},
+        {"an empty name", ClassNamed("", RecordingProc)},
+    };
+    for (auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RegisterClassExA(&c.wc), 0);
+    }
+    WNDCLASSEXA wrongSize = ClassNamed("CLASS_C", RecordingProc);
+    wrongSize.cbSize = 48;
+    EXPECT_EQ(RegisterClassExA(&wrongSize), 0) << "a record of another size";
+
+    EXPECT_FALSE(UnregisterClassA("CLASS_A", nullptr)) << "another instance's class";
+    EXPECT_FALSE(UnregisterClassA("NO_SUCH_CLASS", LinuxInstance()));
+    EXPECT_TRUE(UnregisterClassA("CLASS_A", LinuxInstance()));
+    EXPECT_FALSE(UnregisterClassA("CLASS_A", LinuxInstance())) << "already forgotten";
+    EXPECT_NE(RegisterClassExA(&first), 0) << "a forgotten name is free again";
+    EXPECT_TRUE(UnregisterClassA("CLASS_A", LinuxInstance()));
+}
+
+TEST(Resources, IconCursorAndBrushAreTokens) {
+    HICON icon = LoadIconA(LinuxInstance(), MAKEINTRESOURCEA(107));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconA(LinuxInstance(), MAKEINTRESOURCEA(107)), icon) << "one shared icon";
+    ASSERT_NE(LinuxIconSurface(icon), nullptr);
+    EXPECT_EQ(LinuxIconSurface(icon)->w, 32);
+    EXPECT_EQ(LoadIconA(LinuxInstance(), MAKEINTRESOURCEA(108)), nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(107)), nullptr);
+
+    EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)), nullptr);
+    EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
+    EXPECT_EQ(GetStockObject(0), nullptr);
+}
+
+class Window : public LayerTest {};
+
+TEST_F(Window, SizeArrivesDuringCreationBeforeAnyContext) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    // Everything recorded so far came nested inside CreateWindowExA.
+    std::vector<Record> sizes = RecordsOf(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].hwnd, hwnd);
+    EXPECT_EQ(SizeOf(sizes[0]), (Size{640, 480})) << "no window manager, so no frame";
+    EXPECT_FALSE(sizes[0].contextCurrent);
+
+    EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "it was visible already";
+    EXPECT_TRUE(UpdateWindow(hwnd));
+    EXPECT_EQ(RecordsOf(WM_SIZE).size(), 1u) << "showing again changes no size";
+}
+
+TEST_F(Window, HiddenWindowIsSizedAtCreationAndShownLater) {
+    HWND hwnd = Create(WS_OVERLAPPEDWINDOW);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
+    EXPECT_FALSE(OnServer().viewable);
+
+    EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "it was hidden";
+    EXPECT_TRUE(OnServer().viewable);
+    EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWDEFAULT));
+}
+
+TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
+    title_ = "OpenGL - Quorlin 1.0    Velmardi " + std::to_string(getpid());
+    ASSERT_NE(Create(), nullptr);
+    Geometry g = OnServer();
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 480);
+    EXPECT_TRUE(g.viewable);
+    std::string names = RunTool("xprop -name '" + title_ + "' WM_NAME _NET_WM_NAME");
+    EXPECT_NE(names.find("WM_NAME(STRING) = \"" + title_ + "\""), std::string::npos) << names;
+    EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title_ + "\""), std::string::npos)
+        << names;
+}
+
+TEST_F(Window, ShowsTheClassIcon) {
+    ASSERT_NE(Create(), nullptr);
+    std::string icon = RunTool("xprop -name '" + title_ + "' _NET_WM_ICON");
+    EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
+}
+
+TEST_F(Window, StyleGivesFrameSizingAndVisibility) {
+    struct {
+        const char* what;
+        DWORD style;
+        Uint32 flagsSet, flagsClear;
+    } const cases[] = {
+        {"overlapped window", kWindowedStyle, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN,
+         SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN},
+        {"popup", kPopupStyle, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN,
+         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN},
+        {"caption only", WS_CAPTION | WS_VISIBLE, SDL_WINDOW_SHOWN,
+         SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE},
+        {"not visible", WS_OVERLAPPEDWINDOW, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE,
+         SDL_WINDOW_BORDERLESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = Create(c.style);
+        ASSERT_NE(hwnd, nullptr);
+        Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+        EXPECT_EQ(flags & c.flagsSet, c.flagsSet);
+        EXPECT_EQ(flags & c.flagsClear, 0u);
+        EXPECT_EQ(Create(c.style), nullptr) << "there is room for one window";
+        LinuxDestroyWindow(hwnd);
+    }
+}
+
+TEST_F(Window, StyleSwitchesBetweenWindowAndPopup) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle), (LONG)kWindowedStyle);
+    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+    EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
+
+    EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle), (LONG)kPopupStyle);
+    flags = SDL_GetWindowFlags(g_sdlWindow);
+    EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+
+    EXPECT_EQ(SetWindowLongA(hwnd, -20, 0), 0) << "only the style is kept";
+    EXPECT_EQ(SetWindowLongA(nullptr, GWL_STYLE, kPopupStyle), 0);
+    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
+}
+
+TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    g_records.clear();
+    EXPECT_TRUE(SetWindowPos(hwnd, HWND_TOP, 30, 40, 300, 200, 0));
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{300, 200}}));
+    Geometry g = OnServer();
+    EXPECT_EQ(g.x, 30);
+    EXPECT_EQ(g.y, 40);
+    EXPECT_EQ(g.width, 300);
+    EXPECT_EQ(g.height, 200);
+
+    g_records.clear();
+    EXPECT_TRUE(SetWindowPos(hwnd, HWND_TOP, 0, 0, 300, 200, 0));
+    EXPECT_TRUE(ReportedSizes().empty()) << "a move alone changes no size";
+    EXPECT_EQ(OnServer().x, 0);
+    EXPECT_FALSE(SetWindowPos(nullptr, HWND_TOP, 0, 0, 640, 480, 0));
+}
+
+TEST_F(Window, ResizeFromOutsideReachesTheProcedure) {
+    ASSERT_NE(Create(), nullptr);
+    g_records.clear();
+    RunTool("xdotool search --name '" + title_ + "' windowsize 320 200");
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{320, 200}}));
+}
+
+TEST_F(Window, MinimiseReportsNothingAndRestoreTheRealSize) {
+    ASSERT_NE(Create(), nullptr);
+    g_records.clear();
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = LayerWindowId();
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;  // what the server may say meanwhile
+    e.window.data1 = 300;
+    e.window.data2 = 200;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+    DrainMessages();
+    std::vector<Record> sizes = RecordsOf(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(SizeOf(sizes[0]), (Size{0, 0}));
+    EXPECT_EQ(sizes[0].wParam, 1u) << "SIZE_MINIMIZED";
+    EXPECT_EQ(SizeOf(sizes[1]), (Size{640, 480}));
+    EXPECT_EQ(sizes[1].wParam, 0u) << "SIZE_RESTORED";
+}
+
+TEST_F(Window, NoneWhereNoDisplayCanBeOpened) {
+    // As the program starts: no video driver named, so SDL would look further.
+    const char* named = getenv("SDL_VIDEODRIVER");
+    std::string driver = named ? named : "";
+    unsetenv("SDL_VIDEODRIVER");
+    struct {
+        const char* what;
+        const char* display;
+    } const cases[] = {{"no server there", ":987"}, {"no DISPLAY at all", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* previous = getenv("DISPLAY");
+        std::string saved = previous ? previous : "";
+        if (c.display) {
+            setenv("DISPLAY", c.display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        EXPECT_EQ(Create(), nullptr);
+        LinuxShutdownVideo();
+        if (previous) setenv("DISPLAY", saved.c_str(), 1);
+    }
+    EXPECT_NE(Create(), nullptr) << "and a window once there is a display";
+    if (named) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+}
+
+// With openbox the outer rectangle keeps its 640 x 480 at 0, 0 and the client
+// area is what the frame leaves.
+class WindowWithManager : public LayerTest {
+  protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        ASSERT_TRUE(UsePrivateDisplay({true, true, false}));
+    }
+};
+
+TEST_F(WindowWithManager, ClientIsTheOuterSizeLessTheFrame) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    Extents frame = FrameExtents(title_);
+    ASSERT_GT(frame.top, 0) << "openbox frames the window";
+    Size client = {640 - frame.left - frame.right, 480 - frame.top - frame.bottom};
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{client})) << "one WM_SIZE, already fitted";
+    EXPECT_FALSE(RecordsOf(WM_SIZE)[0].contextCurrent);
+    Geometry g = OnServer();
+    EXPECT_EQ(g.x, frame.left) << "the frame's corner at 0, 0";
+    EXPECT_EQ(g.y, frame.top);
+    EXPECT_EQ((Size{g.width, g.height}), client);
+
+    // Somewhere else and back: the outer rectangle again.
+    EXPECT_TRUE(SetWindowPos(hwnd, HWND_TOP, 100, 50, 400, 300, 0));
+    g = OnServer();
+    EXPECT_EQ(g.x, 100 + frame.left);
+    EXPECT_EQ(g.y, 50 + frame.top);
+    EXPECT_EQ((Size{g.width, g.height}),
+              (Size{400 - frame.left - frame.right, 300 - frame.top - frame.bottom}));
+    EXPECT_EQ(ReportedSizes().back(), (Size{g.width, g.height}));
+}
+
+TEST_F(WindowWithManager, PopupHasNoFrameAndTheWindowGetsItsFrameBack) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    Extents frame = FrameExtents(title_);
+    ASSERT_GT(frame.top, 0);
+    Size client = {640 - frame.left - frame.right, 480 - frame.top - frame.bottom};
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        g_records.clear();
+        SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
+        EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
+        Extents none = FrameExtents(title_);
+        EXPECT_EQ(none.left + none.right + none.top + none.bottom, 0);
+        Geometry g = OnServer();
+        EXPECT_EQ(g.x, 0);
+        EXPECT_EQ(g.y, 0);
+        EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
+
+        g_records.clear();
+        SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
+        EXPECT_EQ(ReportedSizes(), (std::vector<Size>{client}));
+        Extents again = FrameExtents(title_);
+        EXPECT_EQ(again.top, frame.top);
+        EXPECT_EQ(again.bottom, frame.bottom);
+        g = OnServer();
+        EXPECT_EQ(g.x, frame.left);
+        EXPECT_EQ(g.y, frame.top);
+        EXPECT_EQ((Size{g.width, g.height}), client);
+    }
+}
+
+TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    Size client = ReportedSizes().back();
+    g_records.clear();
+    ShowWindow(hwnd, kSwMinimize);
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}}));
+    EXPECT_EQ(RecordsOf(WM_SIZE)[0].wParam, 1u);
+
+    ShowWindow(hwnd, kSwRestore);
+    ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 2; }, 3000));
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client}));
+
+    // Shown rather than restored: the server maps it, and so restores it.
+    ShowWindow(hwnd, kSwMinimize);
+    ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 3; }, 3000));
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 4; }, 3000));
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client, {0, 0}, client}));
+}
+
+TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    DrainMessages();
+    // openbox's own binding: Alt+F4 closes the active window.
+    RunTool("xdotool key --clearmodifiers alt+F4");
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_CLOSE).empty(); }, 3000));
+    DrainMessages();
+    std::vector<Record> closes = RecordsOf(WM_CLOSE);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].hwnd, hwnd);
+    EXPECT_TRUE(OnServer().viewable) << "the window stays until the program ends it";
+}
+
+}  // namespace
