@@ -1,14 +1,16 @@
-// Puts every piece of process-wide state of the core back to its start value.
+// Start-of-program state around each test of the core.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "core_state.h"
 #include "fake_platform.h"
 #include "recording_draw.h"
 
-void ResetCoreState();
-
 class CoreTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetCoreState(); }
+    void SetUp() override {
+        ResetCoreState();
+        ClearDrawCalls();
+    }
 };

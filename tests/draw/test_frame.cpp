@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core_state.h"
 #include "fake_platform.h"
 #include "frame_cycle.h"
 #include "gl_window.h"
@@ -47,17 +48,7 @@ class FrameTest : public GlWindowTest {
   protected:
     void SetUp() override {
         GlWindowTest::SetUp();
-        ResetFakePlatform();
-        g_state = 0;
-        g_randomState = 1;
-        g_trialCount = 0;
-        g_totalSeconds = 0;
-        g_keyLatch = g_mouseDown = 0;
-        g_fps = 0;
-        g_fpsFrames = 0;
-        g_fpsRefTime = 0;
-        g_width = 640;
-        g_height = 480;
+        ResetCoreState();
         g_fake.clockMs = 500;  // the meter publishes nothing above 0.000 yet
         glEnable(GL_TEXTURE_2D);
         SetProjection(640, 480);

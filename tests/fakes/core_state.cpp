@@ -1,12 +1,12 @@
-#include "core_fixture.h"
+#include "core_state.h"
 
+#include "fake_platform.h"
 #include "frame_cycle.h"
 #include "shared.h"
 #include "test_state.h"
 
 void ResetCoreState() {
     ResetFakePlatform();
-    ClearDrawCalls();
     g_state = 0;
     g_delayMs = 0;
     g_phaseStart = 0;
@@ -23,4 +23,7 @@ void ResetCoreState() {
     g_fps = 0.0f;
     g_fpsFrames = 0;
     g_fpsRefTime = 0;
+    g_hWnd = nullptr;
+    g_hDC = nullptr;
+    g_hRC = nullptr;
 }
