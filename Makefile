@@ -1,6 +1,6 @@
 # The two commands: `make run` starts the tool, `make test` passes every test.
 # Both install what is missing first (Debian packages).
-.PHONY: run test build windows format
+.PHONY: run test build windows bench fuzz format
 
 JOBS ?= $(shell nproc)
 
@@ -32,6 +32,25 @@ windows:
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	tests/wine/check-exe.sh build/windows/quorlin.exe res/quorlin.ico
+
+# Every benchmark on a Release build, printed; docs/benchmarks.md has the
+# figures of the last run and the machine they came from.
+BENCH_TARGETS = quorlin quorlin_probe bare_loop frame_bench frame_rate_bench \
+  input_latency_bench startup_bench soak_tests
+bench:
+	tools/install-deps.sh bench
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORLIN_WERROR=ON
+	cmake --build build/bench -j $(JOBS) --target $(BENCH_TARGETS)
+	tools/bench.sh build/bench
+
+# The fuzz target for longer than the test command gives it (FUZZ_SECONDS).
+FUZZ_SECONDS ?= 600
+fuzz:
+	tools/install-deps.sh test
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS) --target frame_fuzzer_build
+	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/frame_fuzzer build/ci/tests/fuzz/corpus \
+	  $(FUZZ_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h' | grep -v '^draw/fonts/')

@@ -26,33 +26,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number of its own, scattered rather than the lowest free one (a
-# server just ending on that number could still remove the new one's socket),
-# and taken only once its lock file names the new server. No reset when the
-# last client leaves: the check below must not end the tool's connection.
-for _ in $(seq 1 20); do
-  n=$((100 + RANDOM % 800))
-  if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >>"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 150); do
-    if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ] &&
-      DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-      break 2
-    fi
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  xvfb=""
-done
-if [ -z "$xvfb" ]; then
+# shellcheck source=tools/own-display.sh
+. "$root/tools/own-display.sh"
+if ! start_own_display "$work/xvfb.log"; then
   echo "Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$n"
+xvfb=$OWN_DISPLAY_PID
+export DISPLAY=$OWN_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
 "$tool" &

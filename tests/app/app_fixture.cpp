@@ -2,9 +2,7 @@
 
 #include <stdio.h>
 
-#include "core_state.h"
-#include "render_context.h"
-#include "window_events.h"
+#include "app_state.h"
 
 BOOL WINAPI RecordingSwapInterval(int interval) {
     // Logged like the platform's calls, so the order can be checked.
@@ -17,9 +15,6 @@ BOOL WINAPI RecordingSwapInterval(int interval) {
 }
 
 void AppTest::SetUp() {
-    ResetCoreState();
-    ResetWin32();
+    ResetProgramState();
     g_win32.swapIntervalProc = (PROC)RecordingSwapInterval;
-    g_fullscreen = 0;
-    g_pfnSwapInterval = nullptr;
 }

@@ -36,28 +36,13 @@ headless)
   [ "$centre" = "0,255,0" ] || fail "centre of the screenshot is $centre, not green"
   ;;
 display)
-  # A display of its own, as tools/run.sh takes one (see there why so).
-  xvfb=""
-  for _ in $(seq 1 20); do
-    n=$((100 + RANDOM % 800))
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >>"$out/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 1 150); do
-      if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ] &&
-        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        break 2
-      fi
-      kill -0 "$xvfb" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-    xvfb=""
-  done
-  [ -n "$xvfb" ] || fail "Xvfb did not start"
+  # A display of its own, as tools/run.sh takes one.
+  # shellcheck source=tools/own-display.sh
+  . "$(dirname "$run")/own-display.sh"
+  start_own_display "$out/xvfb.log" || fail "Xvfb did not start"
+  xvfb=$OWN_DISPLAY_PID
   trap 'kill $xvfb 2>/dev/null' EXIT
-  export DISPLAY=":$n"
+  export DISPLAY=$OWN_DISPLAY
   export LIBGL_ALWAYS_SOFTWARE=1
   QUORLIN_SCREENSHOT="$out/screenshot.png" "$run" "$tool" >"$out/run.log" 2>&1 &
   runpid=$!

@@ -34,6 +34,22 @@ bool DrawsTheTrial(const Shot& s) {
            ReadText(s, kFpsX, kFpsY).compare(0, 4, "fps:") == 0;
 }
 
+// The first wait ends in green and PUSH; space then gives a response line.
+void ExpectKeyMeasured(WindowId w) {
+    Shot s;
+    ASSERT_TRUE(WaitForShot(
+        w, "green and PUSH", 2041 + 4000,
+        [](const Shot& s) {
+            return SquareIs(s, kGreen) && TextIs(s, kMessageX, kMessageY, kPushText);
+        },
+        &s));
+    ASSERT_TRUE(PressKeys("space"));
+    ASSERT_TRUE(WaitForShot(
+        w, "the response line", 3000,
+        [](const Shot& s) { return ReadSeconds(s, kMessageX, kMessageY, "Response time") >= 0; },
+        &s));
+}
+
 }  // namespace
 
 using UnderOpenbox = E2eTest;
@@ -51,18 +67,7 @@ TEST_F(UnderOpenbox, FramedWindowAtTheTopLeftWithTheTitleTakesKeys) {
     EXPECT_TRUE(TextIs(first, kMessageX, kMessageY, kWaitText));
 
     // Focused by the manager, the window takes a key as a response.
-    Shot s;
-    ASSERT_TRUE(WaitForShot(
-        w, "green and PUSH", 2041 + 4000,
-        [](const Shot& s) {
-            return SquareIs(s, kGreen) && TextIs(s, kMessageX, kMessageY, kPushText);
-        },
-        &s));
-    ASSERT_TRUE(PressKeys("space"));
-    ASSERT_TRUE(WaitForShot(
-        w, "the response line", 3000,
-        [](const Shot& s) { return ReadSeconds(s, kMessageX, kMessageY, "Response time") >= 0; },
-        &s));
+    ExpectKeyMeasured(w);
 }
 
 TEST_F(UnderOpenbox, AltEnterTogglesThePopupAndReturnsTo640x480AtTheOrigin) {
@@ -131,15 +136,5 @@ TEST_F(UnderOpenbox, MinimiseAndRestoreCarryOnTheTrial) {
         [&](const Shot& s) { return DrawsTheTrial(s); }, &s));
     EXPECT_TRUE(SameRect(ClientRect(w), before)) << Describe(ClientRect(w));
     // The test ran on meanwhile: the first wait ends and a key is measured.
-    ASSERT_TRUE(WaitForShot(
-        w, "green and PUSH", 2041 + 4000,
-        [](const Shot& s) {
-            return SquareIs(s, kGreen) && TextIs(s, kMessageX, kMessageY, kPushText);
-        },
-        &s));
-    ASSERT_TRUE(PressKeys("space"));
-    ASSERT_TRUE(WaitForShot(
-        w, "the response line", 3000,
-        [](const Shot& s) { return ReadSeconds(s, kMessageX, kMessageY, "Response time") >= 0; },
-        &s));
+    ExpectKeyMeasured(w);
 }

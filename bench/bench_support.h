@@ -1,0 +1,54 @@
+// What the bench drivers share: starting a program with a pipe for its
+// probe records, waiting for it with its peak memory, and the few X calls
+// that find its window, read a pixel and press a key through XTEST.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <vector>
+
+#include "probe_report.h"
+
+struct Child {
+    pid_t pid;
+    int records;  // read end of the probe pipe, -1 without one
+};
+
+// Starts path with the current environment plus `extra` ("NAME=value"),
+// output to /dev/null unless QUORLIN_BENCH_VERBOSE is set; with a pipe when
+// `probe`. pid -1 on failure.
+Child StartChild(const char* path, const std::vector<const char*>& extra, bool probe);
+
+// Waits up to timeoutMs for the child to end: its exit code (128 + signal
+// when killed) and its peak resident memory in KiB. False on timeout.
+bool WaitChild(Child* child, int timeoutMs, int* code, long* peakKib);
+
+// Asks the child to end (SIGTERM: the platform layer turns it into a close
+// request) and waits; kills it if it does not end within timeoutMs.
+int StopChild(Child* child, int timeoutMs, long* peakKib);
+
+// The next record of a kind, within timeoutMs; false on timeout or end.
+bool NextRecord(const Child& child, ProbeKind kind, int timeoutMs, ProbeRecord* record);
+
+// Resident memory now (VmRSS) and so far at most (VmHWM), KiB; 0 if unknown.
+long ResidentKib(pid_t pid);
+long PeakResidentKib(pid_t pid);
+
+// The display named by DISPLAY, with X errors ignored (windows come and go).
+Display* OpenBenchDisplay();
+
+// The viewable top-level window with this title, polled for up to timeoutMs;
+// 0 when it does not appear.
+Window WaitForTitledWindow(Display* d, const char* title, int timeoutMs);
+
+// Gives w the keyboard focus (there is no window manager).
+void FocusBenchWindow(Display* d, Window w);
+
+// The pixel at (x, y) of w as 0xRRGGBB, or -1 when it cannot be read.
+long WindowPixel(Display* d, Window w, int x, int y);
+
+// Statistics of a sample: the nearest-rank percentile (p from 0 to 100) and
+// the median (the mean of the middle two for an even count).
+double Percentile(std::vector<double> values, double p);
+double Median(const std::vector<double>& values);

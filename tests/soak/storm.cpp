@@ -1,0 +1,135 @@
+#include "storm.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "process.h"
+#include "session.h"
+
+namespace {
+
+// Keys that are responses or do nothing; Tab and Alt+Enter come separately.
+const KeySym kPlainKeys[] = {XK_a,  XK_z,       XK_5,         XK_space, XK_Return,
+                             XK_F1, XK_F4,      XK_F10,       XK_F12,   XK_Left,
+                             XK_Up, XK_Shift_L, XK_Control_L, XK_comma, XK_KP_Add};
+// Pressed while Alt is held: system keys, none of which ends the program.
+// Not Alt+space: a window manager opens its window menu, whose Close the
+// keys that follow may well choose.
+const KeySym kAltKeys[] = {XK_a, XK_x, XK_F10, XK_Tab};
+
+void Key(KeySym sym, bool down) {
+    KeyCode code = XKeysymToKeycode(g_xdisplay, sym);
+    if (code) XTestFakeKeyEvent(g_xdisplay, code, down, 0);
+}
+
+void Tap(KeySym sym) {
+    Key(sym, true);
+    Key(sym, false);
+}
+
+void WithAlt(KeySym sym) {
+    Key(XK_Alt_L, true);
+    Tap(sym);
+    Key(XK_Alt_L, false);
+}
+
+void ClientMessageToRoot(WindowId w, const char* type, long a0, long a1) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(g_xdisplay, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = a0;
+    e.xclient.data.l[1] = a1;
+    XSendEvent(g_xdisplay, DefaultRootWindow(g_xdisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// A click somewhere in the client area, at the window's current place.
+void Click(WindowId w, std::mt19937& random) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(g_xdisplay, w, &a) || a.width < 2 || a.height < 2) return;
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(g_xdisplay, w, DefaultRootWindow(g_xdisplay), 0, 0, &x, &y, &child);
+    std::uniform_int_distribution<int> px(1, a.width - 1), py(1, a.height - 1);
+    XTestFakeMotionEvent(g_xdisplay, -1, x + px(random), y + py(random), 0);
+    XTestFakeButtonEvent(g_xdisplay, 1, True, 0);
+    XTestFakeButtonEvent(g_xdisplay, 1, False, 0);
+}
+
+}  // namespace
+
+void RestoreWindow(WindowId w) {
+    XMapRaised(g_xdisplay, w);
+    // _NET_ACTIVE_WINDOW from a pager (source 2): the manager de-iconifies it.
+    ClientMessageToRoot(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    XSync(g_xdisplay, False);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(g_xdisplay, w, &a) && a.map_state == IsViewable) {
+        XSetInputFocus(g_xdisplay, w, RevertToParent, CurrentTime);
+    }
+    XSync(g_xdisplay, False);
+}
+
+void SettleWindow(WindowId w) {
+    RestoreWindow(w);
+    XResizeWindow(g_xdisplay, w, 640, 480);
+    XSync(g_xdisplay, False);
+}
+
+void RunStorm(WindowId w, int durationMs, uint32_t seed, StormCounts* counts) {
+    memset(counts, 0, sizeof *counts);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> action(0, 99);
+    std::uniform_int_distribution<int> plain(0, sizeof kPlainKeys / sizeof kPlainKeys[0] - 1);
+    std::uniform_int_distribution<int> alt(0, sizeof kAltKeys / sizeof kAltKeys[0] - 1);
+    std::uniform_int_distribution<int> width(1, 1000), height(1, 700), pauseUs(500, 4000);
+    bool minimised = false;
+    long long end = NowMs() + durationMs;
+    while (NowMs() < end) {
+        int a = action(random);
+        if (a < 45) {
+            Tap(kPlainKeys[plain(random)]);
+            counts->keys += 1;
+        } else if (a < 50) {
+            WithAlt(kAltKeys[alt(random)]);
+            counts->keys += 1;
+        } else if (a < 56) {
+            Tap(XK_Tab);
+            counts->tabs += 1;
+        } else if (a < 59) {
+            WithAlt(XK_Return);
+            counts->altEnters += 1;
+        } else if (a < 82) {
+            Click(w, random);
+            counts->clicks += 1;
+        } else if (a < 94) {
+            XResizeWindow(g_xdisplay, w, (unsigned)width(random), (unsigned)height(random));
+            counts->resizes += 1;
+        } else if (!minimised) {
+            XIconifyWindow(g_xdisplay, w, DefaultScreen(g_xdisplay));
+            minimised = true;
+            counts->minimises += 1;
+        } else {
+            RestoreWindow(w);
+            minimised = false;
+            counts->restores += 1;
+        }
+        // Keys reach the window only while it has the focus.
+        if (a % 10 == 0 && !minimised) XSetInputFocus(g_xdisplay, w, RevertToParent, CurrentTime);
+        XSync(g_xdisplay, False);
+        usleep((useconds_t)pauseUs(random));
+    }
+    Key(XK_Alt_L, false);
+    XTestFakeButtonEvent(g_xdisplay, 1, False, 0);
+    XSync(g_xdisplay, False);
+}
