@@ -7,6 +7,7 @@
 
 #include "instance.h"
 #include "sys.h"
+#include "x11_guard.h"
 
 // ---- Window (window.cpp) ------------------------------------------------------
 extern SDL_Window* g_sdlWindow;  // the one window, null while there is none
@@ -29,8 +30,11 @@ void LinuxHandleWindowEvent(const SDL_WindowEvent& event);
 // client size if it changed.
 void LinuxSettleSize(int width, int height, Uint32 timeoutMs);
 // Gives the window the frame and sizing of its style again (SDL leaves a
-// full-screen window's alone).
+// full-screen window's alone). A frame change waits while the window is off
+// the screen (minimised): SDL would block until it is mapped again.
 void LinuxApplyWindowStyle();
+// Makes a frame change that waited, once the window is on the screen again.
+void LinuxApplyPendingStyle();
 
 // ---- Messages (messages.cpp, keys.cpp) ------------------------------------------
 // Appends a message to the queue; false when the queue is full.

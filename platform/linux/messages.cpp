@@ -167,6 +167,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (TakeQueued(msg, hwnd, first, last, take)) return TRUE;
     if (TakeQuit(msg, hwnd, first, last, take)) return TRUE;
     TakeEvents();
+    LinuxApplyPendingStyle();
     if (TakeQueued(msg, hwnd, first, last, take)) return TRUE;
     return TakeQuit(msg, hwnd, first, last, take) ? TRUE : FALSE;
 }

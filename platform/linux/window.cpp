@@ -57,6 +57,7 @@ WNDPROC g_windowProc = nullptr;
 LONG g_windowStyle = 0;  // GWL_STYLE without WS_VISIBLE
 bool g_windowShown = false;
 bool g_windowMinimized = false;
+bool g_stylePending = false;  // a frame change waits for the window to be shown
 int g_createX = 0, g_createY = 0, g_createWidth = 0, g_createHeight = 0;
 
 // The client size that the procedure was told last.
@@ -219,6 +220,7 @@ void ForgetWindow() {
     g_windowStyle = 0;
     g_windowShown = false;
     g_windowMinimized = false;
+    g_stylePending = false;
     g_sizeReported = false;
 }
 
@@ -240,6 +242,7 @@ bool LinuxEnsureVideo() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    LinuxGuardX11Errors();
     SDL_StopTextInput();  // no character messages are made
     g_videoReady = true;
     return true;
@@ -302,8 +305,21 @@ void LinuxApplyWindowStyle() {
     // Sizing first: a window manager that frames a resizable window
     // differently then puts on the final frame at once.
     SDL_SetWindowResizable(g_sdlWindow, IsResizable(g_windowStyle) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowBordered(g_sdlWindow, IsBordered(g_windowStyle) ? SDL_TRUE : SDL_FALSE);
+    bool bordered = IsBordered(g_windowStyle);
+    bool change = ((SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS) == 0) != bordered;
+    // SDL waits for a window it takes as shown to be on the screen again
+    // before it changes the frame; minimised, that would be until restored.
+    if (change && !LinuxWindowViewable(g_sdlWindow)) {
+        g_stylePending = true;
+        return;
+    }
+    g_stylePending = false;
+    SDL_SetWindowBordered(g_sdlWindow, bordered ? SDL_TRUE : SDL_FALSE);
     SettleFrame();
+}
+
+void LinuxApplyPendingStyle() {
+    if (g_stylePending && !g_windowMinimized) LinuxApplyWindowStyle();
 }
 
 void LinuxDestroyWindow(HWND hwnd) {

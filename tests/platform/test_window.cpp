@@ -1,7 +1,14 @@
 // The window class and the one window: registration, creation with its size
 // events, title, icon, style, position, minimising, and what the X server and
 // a window manager make of it.
+#include <atomic>
+#include <thread>
+
 #include "layer_harness.h"
+
+// After the harness: X's headers define names (None, Bool, Status) as macros.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -324,12 +331,98 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client, {0, 0}, client}));
 }
 
+// The X window beneath SDL's.
+bool XWindowOf(Display** display, XID* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(g_sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *window = info.info.x11.window;
+    return true;
+}
+
+// Ends the test process when a call does not come back within the time.
+class Watchdog {
+  public:
+    explicit Watchdog(const char* what)
+        : thread_([this, what] {
+              for (int i = 0; i < 100 && !done_; ++i) usleep(100000);
+              if (!done_) {
+                  fprintf(stderr, "%s did not come back within 10 s\n", what);
+                  _exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        done_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// The manager minimises the window just before the program, which has not
+// yet heard of it, switches to the popup (Alt+Enter at that moment): the
+// switch comes back at once, and the popup's frame follows on restore.
+TEST_F(WindowWithManager, StyleChangeWhileJustMinimisedWaitsForTheRestore) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    DrainMessages();
+    ASSERT_GT(FrameExtents(title_).top, 0);
+    RunTool("timeout 5 xdotool search --name '^" + title_ + "$' windowminimize --sync");
+    ASSERT_FALSE(OnServer().viewable);
+    {
+        Watchdog watchdog("SetWindowLongA on a minimised window");
+        SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
+    }
+    ShowWindow(hwnd, kSwRestore);
+    ASSERT_TRUE(PumpUntil(
+        [this] {
+            Extents e = FrameExtents(title_);
+            return OnServer().viewable && e.left + e.right + e.top + e.bottom == 0;
+        },
+        3000))
+        << "the popup has no frame once restored";
+}
+
+// A focus request for a window that is off the screen fails on the server;
+// the process goes on.
+TEST_F(Window, FocusRequestForAnUnmappedWindowIsHarmless) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    DrainMessages();
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    XUnmapWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XMapWindow(display, window);
+    XSync(display, False);
+    EXPECT_TRUE(PumpUntil([this] { return OnServer().viewable; }, 3000));
+}
+
 TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     DrainMessages();
-    // openbox's own binding: Alt+F4 closes the active window.
-    RunTool("xdotool key --clearmodifiers alt+F4");
+    // What a task bar's close does: ask the manager, which asks the window.
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    XEvent close;
+    memset(&close, 0, sizeof close);
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = CurrentTime;
+    close.xclient.data.l[1] = 2;  // from a pager or task bar
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &close);
+    XFlush(display);
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_CLOSE).empty(); }, 3000));
     DrainMessages();
     std::vector<Record> closes = RecordsOf(WM_CLOSE);
