@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client_message.h"
 #include "process.h"
 #include "screen.h"
 #include "session.h"
@@ -53,33 +54,15 @@ bool MinimiseWindow(Window w) { return Xdotool({"windowminimize", Id(w)}); }
 bool ActivateWindow(Window w) { return Xdotool({"windowactivate", Id(w)}); }
 
 bool SendDeleteWindow(Window w) {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(g_xdisplay, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)XInternAtom(g_xdisplay, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    bool sent = XSendEvent(g_xdisplay, w, False, NoEventMask, &e) != 0;
-    XFlush(g_xdisplay);
-    return sent;
+    return SendClientMessage(g_xdisplay, w, w, "WM_PROTOCOLS",
+                             (long)XInternAtom(g_xdisplay, "WM_DELETE_WINDOW", False), CurrentTime);
 }
 
 bool WmCloseWindow(Window w) {
-    // What a pager or `wmctrl -c` sends: the manager then asks the window.
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(g_xdisplay, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;  // source: a pager, the user's direct request
-    bool sent = XSendEvent(g_xdisplay, DefaultRootWindow(g_xdisplay), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
-    XFlush(g_xdisplay);
-    return sent;
+    // What a pager or `wmctrl -c` sends (source 2: the user's direct request);
+    // the manager then asks the window.
+    return SendClientMessage(g_xdisplay, DefaultRootWindow(g_xdisplay), w, "_NET_CLOSE_WINDOW",
+                             CurrentTime, 2);
 }
 
 bool ClickCloseBox(WindowId w) {

@@ -10,6 +10,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "client_message.h"
+
 namespace {
 
 const int kSwMinimize = 6;
@@ -412,17 +414,8 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
     Display* display = nullptr;
     XID window = 0;
     ASSERT_TRUE(XWindowOf(&display, &window));
-    XEvent close;
-    memset(&close, 0, sizeof close);
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = CurrentTime;
-    close.xclient.data.l[1] = 2;  // from a pager or task bar
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &close);
-    XFlush(display);
+    SendClientMessage(display, DefaultRootWindow(display), window, "_NET_CLOSE_WINDOW", CurrentTime,
+                      2);  // from a pager or task bar
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_CLOSE).empty(); }, 3000));
     DrainMessages();
     std::vector<Record> closes = RecordsOf(WM_CLOSE);

@@ -10,6 +10,7 @@
 
 #include <random>
 
+#include "client_message.h"
 #include "process.h"
 #include "session.h"
 
@@ -40,19 +41,6 @@ void WithAlt(KeySym sym) {
     Key(XK_Alt_L, false);
 }
 
-void ClientMessageToRoot(WindowId w, const char* type, long a0, long a1) {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(g_xdisplay, type, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = a0;
-    e.xclient.data.l[1] = a1;
-    XSendEvent(g_xdisplay, DefaultRootWindow(g_xdisplay), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-}
-
 // A click somewhere in the client area, at the window's current place.
 void Click(WindowId w, std::mt19937& random) {
     XWindowAttributes a;
@@ -71,7 +59,8 @@ void Click(WindowId w, std::mt19937& random) {
 void RestoreWindow(WindowId w) {
     XMapRaised(g_xdisplay, w);
     // _NET_ACTIVE_WINDOW from a pager (source 2): the manager de-iconifies it.
-    ClientMessageToRoot(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    SendClientMessage(g_xdisplay, DefaultRootWindow(g_xdisplay), w, "_NET_ACTIVE_WINDOW", 2,
+                      CurrentTime);
     XSync(g_xdisplay, False);
     XWindowAttributes a;
     if (XGetWindowAttributes(g_xdisplay, w, &a) && a.map_state == IsViewable) {
