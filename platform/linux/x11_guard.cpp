@@ -17,7 +17,6 @@
 namespace {
 
 XErrorHandler g_nextHandler = nullptr;
-bool g_guarded = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
@@ -32,10 +31,11 @@ bool OnX11() {
 }  // namespace
 
 void LinuxGuardX11Errors() {
-    if (g_guarded || !OnX11()) return;
-    // SDL has installed its own handler by now; it stays next in line.
-    g_nextHandler = XSetErrorHandler(OnXError);
-    g_guarded = true;
+    if (!OnX11()) return;
+    // SDL installs its own handler each time its video starts; it stays next
+    // in line. Already in front of it, this one stays as it is.
+    XErrorHandler previous = XSetErrorHandler(OnXError);
+    if (previous != OnXError) g_nextHandler = previous;
 }
 
 bool LinuxWindowViewable(SDL_Window* window) {

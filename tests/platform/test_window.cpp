@@ -189,7 +189,8 @@ TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
 TEST_F(Window, ResizeFromOutsideReachesTheProcedure) {
     ASSERT_NE(Create(), nullptr);
     g_records.clear();
-    RunTool("xdotool search --name '" + title_ + "' windowsize 320 200");
+    // Anchored: "layer test 12" would also match the window of process 123.
+    RunTool("xdotool search --name '^" + title_ + "$' windowsize 320 200");
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{320, 200}}));
 }
@@ -390,8 +391,10 @@ TEST_F(WindowWithManager, StyleChangeWhileJustMinimisedWaitsForTheRestore) {
 }
 
 // A focus request for a window that is off the screen fails on the server;
-// the process goes on.
+// the process goes on, also after the video has been restarted.
 TEST_F(Window, FocusRequestForAnUnmappedWindowIsHarmless) {
+    ASSERT_NE(Create(), nullptr);
+    LinuxShutdownVideo();
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     DrainMessages();
