@@ -39,7 +39,7 @@ BENCH_TARGETS = quorlin quorlin_probe bare_loop frame_bench frame_rate_bench \
   input_latency_bench startup_bench soak_tests
 bench:
 	tools/install-deps.sh bench
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORLIN_WERROR=ON
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORLIN_WERROR=ON -DQUORLIN_TESTS=ON -DQUORLIN_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target $(BENCH_TARGETS)
 	tools/bench.sh build/bench
 

@@ -14,7 +14,8 @@ start_own_display() {
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >>"$log" 2>&1 &
     pid=$!
     for _ in $(seq 1 150); do
-      if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] &&
+      # The lock file appears only once the server is up: not yet is no error.
+      if [ "$({ tr -d ' ' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$pid" ] &&
         DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
         OWN_DISPLAY=":$n" OWN_DISPLAY_PID=$pid
         return 0
