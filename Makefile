@@ -34,14 +34,17 @@ windows:
 	tests/wine/check-exe.sh build/windows/quorlin.exe res/quorlin.ico
 
 # Every benchmark on a Release build, printed; docs/benchmarks.md has the
-# figures of the last run and the machine they came from.
-BENCH_TARGETS = quorlin quorlin_probe bare_loop frame_bench frame_rate_bench \
-  input_latency_bench startup_bench soak_tests
+# figures of the last run and the machine they came from. BENCH picks some
+# of tools/bench.sh's sections, e.g. `make bench BENCH="green first-frame"`.
+BENCH_TARGETS = quorlin quorlin_probe bare_loop bare_sdl frame_bench frame_rate_bench \
+  input_latency_bench startup_bench first_frame_bench green_onset_bench lost_click_bench \
+  soak_tests
+BENCH ?=
 bench:
 	tools/install-deps.sh bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORLIN_WERROR=ON -DQUORLIN_TESTS=ON -DQUORLIN_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target $(BENCH_TARGETS)
-	tools/bench.sh build/bench
+	tools/bench.sh build/bench $(BENCH)
 
 # The fuzz target for longer than the test command gives it (FUZZ_SECONDS).
 FUZZ_SECONDS ?= 600

@@ -67,8 +67,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONDOWN:
             g_mouseDown = 1;
             return 0;
-        case WM_LBUTTONUP:
-            g_mouseDown = 0;
+        case WM_LBUTTONUP:  // leaves the flag: a click that ends before the next frame counts
             return 0;
         default:
             return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -7,12 +7,19 @@
 //     frame was presented (the frame's closing meter reading), so the driver
 //     knows when a press can count;
 //   - the reading with which the test step takes a response (mode 0, phase
-//     2, a flag set): the moment a key is detected.
+//     2, a flag set): the moment a key is detected;
+//   - the start reading of each green phase: the one the test step takes in
+//     phase 1 once it has written PUSH, from which the response time counts.
+//     With the first green record it gives the green-onset lag: the start
+//     reading to the return of the SwapBuffers that presents the first green
+//     frame (the frame's closing meter reading follows that return at once).
 // With QUORLIN_PROBE_FAST_WAITS set, the clock also jumps 5 s forward at
 // each reading taken in the wait (phase 1) or the hold (phase 3), so trials
-// follow each other within a few frames instead of 5 to 7 s. Readings taken
-// in the green phase are never moved, so a response time stays true.
+// follow each other within a few frames instead of 5 to 7 s. The start
+// reading and the readings of the green phase are never moved, so the lag
+// and a response time stay true.
 #include <stdlib.h>
+#include <string.h>
 
 #include "frame_cycle.h"
 #include "probe_report.h"
@@ -22,6 +29,7 @@
 namespace {
 
 const DWORD kSkipMs = 5000;  // longer than any wait (3999 ms) or the hold (3000 ms)
+const char kPushText[] = "              PUSH";
 
 bool g_probeReady = false;
 bool g_fastWaits = false;
@@ -41,6 +49,12 @@ void Observe(int64_t ns) {
     }
     if (g_state != 2) {
         g_greenSeen = g_responseSeen = false;
+        // In phase 1 the message reads PUSH only once the wait has run out:
+        // this is the start reading.
+        if (g_state == 1 && strcmp(g_messageText, kPushText) == 0) {
+            SendProbeRecord(kProbeGoStart, ns, 0.0);
+            return;
+        }
         if (g_fastWaits && (g_state == 1 || g_state == 3)) g_skippedMs += kSkipMs;
         return;
     }

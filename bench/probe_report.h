@@ -9,6 +9,7 @@ enum ProbeKind : uint32_t {
     kProbeRate = 1,      // the frame-rate meter published `value` frames per second
     kProbeGreen = 2,     // the first green frame of a trial has been presented
     kProbeResponse = 3,  // the frame that takes a response has read the clock
+    kProbeGoStart = 4,   // the test step has taken the start reading of a green phase
 };
 
 struct ProbeRecord {

@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# Runs every benchmark on a virtual display of its own and prints the
+# Runs the benchmarks on a virtual display of its own and prints the
 # figures: the cost of one frame's work, the frame rate against a bare loop,
-# input to detection, start-up and memory, and the long soak.
-# usage: tools/bench.sh BUILD_DIR   (a Release build; `make bench` makes one)
-# QUORLIN_SOAK_SECONDS sets the soak's length (300 unless set).
+# input to detection, the green-onset lag, lost clicks, start-up beside a
+# plain SDL2 program with and without a window manager, start-up and memory,
+# and the long soak.
+# usage: tools/bench.sh BUILD_DIR [SECTION...]   (a Release build; `make bench`
+#        makes one). SECTIONs, all unless named: frame rate input green clicks
+#        first-frame memory soak.
+# QUORLIN_SOAK_SECONDS sets the soak's length (300 unless set);
+# QUORLIN_BENCH_JOYSTICK_START_MS the slow joystick start that the second
+# green-onset run simulates (150 unless set).
 set -euo pipefail
-build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: $0 BUILD_DIR [SECTION...]}" && pwd)
+shift
+sections=${*:-frame rate input green clicks first-frame memory soak}
+for s in $sections; do
+  case $s in
+  frame | rate | input | green | clicks | first-frame | memory | soak) ;;
+  *) echo "$0: no section $s" >&2; exit 2 ;;
+  esac
+done
 soak_seconds=${QUORLIN_SOAK_SECONDS:-300}
+slow_joystick_ms=${QUORLIN_BENCH_JOYSTICK_START_MS:-150}
+wanted() { case " $sections " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 
 section() { printf '\n== %s\n' "$1"; }
 
@@ -19,14 +35,16 @@ echo "xvfb: $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo unknown)"
 echo "kernel: $(uname -r)"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "build: $(grep -m1 '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt" | cut -d= -f2)"
-echo "command: tools/bench.sh ${1}"
+echo "command: tools/bench.sh $build $sections"
+echo "commit: $(git -C "$(dirname "$0")" describe --always --dirty 2>/dev/null || echo unknown)"
 
 # A display of its own: Xvfb picks a free number and writes it to fd 4.
 log=$(mktemp)
 number_file=$(mktemp)
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset 4>"$number_file" >"$log" 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$log" "$number_file"' EXIT
+openbox_pid=""
+trap 'kill $openbox_pid $xvfb 2>/dev/null || true; rm -f "$log" "$number_file"' EXIT
 for _ in $(seq 1 100); do
   [ -s "$number_file" ] && break
   sleep 0.1
@@ -37,19 +55,61 @@ export DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11
 echo "display: $DISPLAY (Xvfb 1024x768x24, no window manager)"
 
-section "one frame's work (Google Benchmark, time per frame)"
-"$build/bench/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.5
+if wanted frame; then
+  section "one frame's work (Google Benchmark, time per frame)"
+  "$build/bench/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.5
+fi
 
-section "frame rate: the program against the bare loop, alternating"
-"$build/bench/frame_rate_bench" "$build/bench/quorlin_probe" "$build/bench/bare_loop" 6 3
+if wanted rate; then
+  section "frame rate: the program against the bare loop, alternating"
+  "$build/bench/frame_rate_bench" "$build/bench/quorlin_probe" "$build/bench/bare_loop" 6 3
+fi
 
-section "input to detection"
-"$build/bench/input_latency_bench" "$build/bench/quorlin_probe" 300
+if wanted input; then
+  section "input to detection"
+  "$build/bench/input_latency_bench" "$build/bench/quorlin_probe" 300
+fi
 
-section "start-up and memory"
-"$build/bench/startup_bench" "$build/quorlin" 10
+if wanted green; then
+  section "green-onset lag, the joystick's start as it is"
+  "$build/bench/green_onset_bench" "$build/bench/quorlin_probe" 40 50
+  section "green-onset lag, the joystick's start made ${slow_joystick_ms} ms slow"
+  QUORLIN_PROBE_JOYSTICK_START_MS=$slow_joystick_ms \
+    "$build/bench/green_onset_bench" "$build/bench/quorlin_probe" 40 50
+fi
 
-section "soak: ${soak_seconds} s of input, then Escape"
-QUORLIN_SOAK_SECONDS=$soak_seconds "$build/tests/soak/soak_tests" \
-  --gtest_filter='SoakTest.InputStormUnderAWindowManager*' --gtest_brief=1
+if wanted clicks; then
+  section "lost clicks (press and release delivered together)"
+  "$build/bench/lost_click_bench" "$build/bench/quorlin_probe" 300
+fi
+
+if wanted first-frame; then
+  section "start-up to the first red frame, no window manager"
+  "$build/bench/first_frame_bench" "no window manager" 20 \
+    "quorlin=$build/quorlin" "bare_sdl=$build/bench/bare_sdl"
+  section "start-up to the first red frame, under openbox"
+  openbox >/dev/null 2>&1 &
+  openbox_pid=$!
+  # The manager is up once it has set its check window on the root.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  "$build/bench/first_frame_bench" "under openbox" 20 \
+    "quorlin=$build/quorlin" "bare_sdl=$build/bench/bare_sdl"
+  kill $openbox_pid
+  wait $openbox_pid 2>/dev/null || true
+  openbox_pid=""
+fi
+
+if wanted memory; then
+  section "start-up and memory"
+  "$build/bench/startup_bench" "$build/quorlin" 10
+fi
+
+if wanted soak; then
+  section "soak: ${soak_seconds} s of input, then Escape"
+  QUORLIN_SOAK_SECONDS=$soak_seconds "$build/tests/soak/soak_tests" \
+    --gtest_filter='SoakTest.InputStormUnderAWindowManager*' --gtest_brief=1
+fi

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+
 #include "app_fixture.h"
 #include "render_context.h"
+#include "response_input.h"
 #include "shared.h"
 #include "test_state.h"
 #include "window_events.h"
@@ -14,6 +17,19 @@ const HWND kWindow = (HWND)0x10;
 
 LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return WndProc(kWindow, message, wParam, lParam);
+}
+
+// Left-button events and clears of the response flags as a string: D a
+// press (WM_LBUTTONDOWN), U a release (WM_LBUTTONUP), C ClearResponseFlags.
+void Apply(const char* events) {
+    for (const char* e = events; *e; ++e) {
+        if (*e == 'C') {
+            ClearResponseFlags();
+        } else {
+            UINT message = *e == 'D' ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            EXPECT_EQ(Send(message, *e == 'D' ? 1 : 0, MAKELPARAM(5, 7)), 0) << *e;
+        }
+    }
 }
 
 }  // namespace
@@ -99,15 +115,60 @@ TEST_F(WindowEventsTest, SystemKeysNeverLatchAndOnlyAltF4Quits) {
     EXPECT_EQ(g_win32Calls[0].a[0], 0);
 }
 
-TEST_F(WindowEventsTest, LeftButtonFlagFollowsPressAndRelease) {
-    EXPECT_EQ(Send(WM_LBUTTONDOWN, 1, MAKELPARAM(5, 7)), 0);
-    EXPECT_EQ(g_mouseDown, 1);
-    EXPECT_EQ(Send(WM_LBUTTONDOWN, 1, MAKELPARAM(5, 7)), 0);
-    EXPECT_EQ(g_mouseDown, 1);
-    EXPECT_EQ(Send(WM_LBUTTONUP, 0, MAKELPARAM(5, 7)), 0);
-    EXPECT_EQ(g_mouseDown, 0);
-    EXPECT_EQ(g_keyLatch, 0);
-    EXPECT_EQ(g_win32CallCount, 0);
+TEST_F(WindowEventsTest, LeftButtonPressSetsTheFlagAndOnlyTheClearResetsIt) {
+    const struct {
+        const char* events;
+        int flag;
+        const char* what;
+    } cases[] = {
+        {"D", 1, "a press; its release outside the client area never arrives"},
+        {"DD", 1, "two presses"},
+        {"DU", 1, "a press and its release before the next frame: a quick click or a tap"},
+        {"DUDU", 1, "a double click"},
+        {"U", 0, "a release alone"},
+        {"DC", 0, "a button held through the clear"},
+        {"DCU", 0, "a button held through the clear, then released"},
+        {"DCUD", 1, "a button held through the clear, released and pressed again"},
+        {"DUC", 0, "a click before the clear"},
+        {"CDU", 1, "a click after the clear"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Apply(c.events);
+        EXPECT_EQ(g_mouseDown, c.flag) << c.events << ": " << c.what;
+        EXPECT_EQ(ResponsePresent(), c.flag == 1) << c.events << ": " << c.what;
+        EXPECT_EQ(g_keyLatch, 0) << c.events;
+        EXPECT_EQ(g_win32CallCount, 0) << c.events << ": no default processing";
+    }
+}
+
+TEST_F(WindowEventsTest, ClickBetweenTwoFramesIsMeasuredByTheNextFrame) {
+    // Button events while red (before the change to green at 3041) and
+    // between the first two green frames; the second green frame is 180 ms
+    // after the first.
+    const struct {
+        const char* whileRed;
+        const char* whileGreen;
+        bool measured;
+    } cases[] = {
+        {"", "DU", true},  {"", "D", true},  {"D", "U", false},  {"D", "UD", true},
+        {"DU", "", false}, {"D", "", false}, {"", "DUDU", true}, {"", "U", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("red: ") + c.whileRed + ", green: " + c.whileGreen);
+        SetUp();
+        g_fake.clockMs = 1000;
+        StepTest();  // the wait: 2041 ms
+        Apply(c.whileRed);
+        g_fake.clockMs = 3041;
+        StepTest();
+        ASSERT_EQ(g_state, 2);
+        Apply(c.whileGreen);
+        g_fake.clockMs = 3041 + 180;
+        StepTest();
+        EXPECT_EQ(g_state, c.measured ? 3 : 2);
+        EXPECT_STREQ(g_messageText, c.measured ? "Response time = 0.180" : "              PUSH");
+    }
 }
 
 TEST_F(WindowEventsTest, OtherMessagesGoToDefaultProcessingUnchanged) {

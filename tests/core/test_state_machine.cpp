@@ -110,6 +110,29 @@ TEST_F(ReactionTest, ResponseSeenInTheStepThatTurnsGreenIsMeasuredThere) {
     EXPECT_EQ(g_trialCount, 1);
 }
 
+TEST_F(ReactionTest, ALateFirstGreenStepCountsFromItsOwnReading) {
+    // The first step after the wait has run out comes `lateMs` after the
+    // wait's scheduled end (a long frame, a busy machine); the response
+    // comes 250 ms after that step. The time shown is the 250 ms since the
+    // green square could first be drawn, not the time since the wait ended.
+    for (DWORD lateMs : {0u, 1u, 40u, 999u, 5000u}) {
+        SCOPED_TRACE(lateMs);
+        ResetCoreState();
+        StepAt(1000);
+        ASSERT_EQ(g_delayMs, 2041);
+        EXPECT_EQ(StepAt(1000 + 2040), 'R');
+        DWORD greenAt = 1000 + 2041 + lateMs;
+        EXPECT_EQ(StepAt(greenAt), 'G');
+        EXPECT_EQ(g_phaseStart, greenAt);
+        EXPECT_EQ(StepAt(greenAt + 249), 'G');
+        EXPECT_EQ(g_state, 2);
+        g_keyLatch = 1;
+        StepAt(greenAt + 250);
+        EXPECT_STREQ(g_messageText, "Response time = 0.250");
+        EXPECT_STREQ(g_averageText, "Average time   = 0.250");
+    }
+}
+
 TEST_F(ReactionTest, InputBeforeGreenIsForgotten) {
     StepAt(1000);
     g_keyLatch = 1;

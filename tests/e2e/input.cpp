@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <string.h>
 
 #include <string>
@@ -40,6 +41,20 @@ bool MouseDown(Window w, int x, int y) {
 }
 
 bool MouseUp() { return Xdotool({"mouseup", "1"}); }
+
+bool ClickTogether(Window w, int x, int y) {
+    // xdotool's click waits between the press and the release; XTEST here
+    // does not.
+    Rect client = ClientRect(w);
+    if (!XTestFakeMotionEvent(g_xdisplay, -1, client.x + x, client.y + y, CurrentTime)) {
+        return false;
+    }
+    XSync(g_xdisplay, False);
+    bool sent = XTestFakeButtonEvent(g_xdisplay, 1, True, CurrentTime) &&
+                XTestFakeButtonEvent(g_xdisplay, 1, False, CurrentTime);
+    XSync(g_xdisplay, False);
+    return sent;
+}
 
 bool ResizeWindow(Window w, int width, int height) {
     return Xdotool({"windowsize", Id(w), std::to_string(width), std::to_string(height)});

@@ -18,6 +18,11 @@ bool KeyUp(const char* key);
 // The left button at (x, y) of w's client area.
 bool MouseDown(WindowId w, int x, int y);
 bool MouseUp();
+// A left click at (x, y) of w's client area whose press and release go to
+// the server in one request buffer, so that they reach the program together,
+// between two of its frames, as a touchpad tap or a quick click on a slow
+// frame does. The pointer is moved there first.
+bool ClickTogether(WindowId w, int x, int y);
 
 bool ResizeWindow(WindowId w, int width, int height);  // client size
 bool MoveWindow(WindowId w, int x, int y);

@@ -1,0 +1,53 @@
+// A left click whose press and release reach the program together, between
+// two of its frames (a touchpad tap; a quick click while a frame takes
+// long), is a response like a click held over several frames.
+#include "e2e_fixture.h"
+
+namespace {
+
+const SessionOptions kBare = {false, true};
+
+bool IsPushFrame(const Shot& s) {
+    return SquareIs(s, kGreen) && TextIs(s, kMessageX, kMessageY, kPushText);
+}
+bool ShowsResponse(const Shot& s) {
+    return SquareIs(s, kGreen) && ReadSeconds(s, kMessageX, kMessageY, "Response time") >= 0;
+}
+
+}  // namespace
+
+using QuickClick = E2eTest;
+
+TEST_F(QuickClick, PressAndReleaseDeliveredTogetherAreAResponse) {
+    Shot first;
+    WindowId w = Launch(kBare, &first);
+    ASSERT_TRUE(w);
+
+    // Two trials (waits of 2041 and 2467 ms), each answered by one such
+    // click some 200 ms after the square turned green.
+    Shot previous = first;
+    for (int trial = 1; trial <= 2; ++trial) {
+        SCOPED_TRACE(trial);
+        Shot lastRed = previous, green, shown;
+        ASSERT_TRUE(WaitForShot(
+            w, "the green square and PUSH", 2467 + 6000,
+            [&](const Shot& s) {
+                if (SquareIs(s, kRed)) lastRed = s;
+                return IsPushFrame(s);
+            },
+            &green));
+        EXPECT_TRUE(HoldsFor(w, "PUSH until the click", 200, IsPushFrame, &shown));
+        long long clickAt = NowMs();
+        ASSERT_TRUE(ClickTogether(w, 100, 400));
+        ASSERT_TRUE(WaitForShot(w, "the response to the quick click", 3000, ShowsResponse, &shown));
+        // Measured from this trial's green to this click: not before the
+        // click, and at most a frame before the last red picture.
+        double ms = ReadSeconds(shown, kMessageX, kMessageY, "Response time") * 1000.0;
+        EXPECT_GE(ms, (double)(clickAt - green.timeMs) - 1.0);
+        EXPECT_LE(ms, (double)(shown.timeMs - lastRed.timeMs) + 50.0);
+        // The hold, then the next trial's wait on red.
+        ASSERT_TRUE(WaitForShot(
+            w, "the next trial's red square", 3000 + 3000,
+            [](const Shot& s) { return SquareIs(s, kRed); }, &previous));
+    }
+}
