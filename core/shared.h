@@ -19,7 +19,7 @@ extern char g_modeText[kTextLineSize];     // written by the frame cycle
 extern char g_fpsText[kTextLineSize];      // written by the frame cycle
 
 extern int g_keyLatch;   // 1 after any key-down since the last clear (an edge latch)
-extern int g_mouseDown;  // follows the left button inside the client area (a level)
+extern int g_mouseDown;  // 1 after a left-button press in the client area since the last clear
 
 extern HWND g_hWnd;  // the main window; set once at start-up
 extern HDC g_hDC;    // the window's device context while the renderer is up
