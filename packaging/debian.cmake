@@ -8,9 +8,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps works out the libraries' packages from the program itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libGL finds its driver at run time, so no library names it; without one
-# the program cannot draw.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# SDL opens libGL.so.1 itself, at run time, to make the GLX context, so the
+# program's own links do not show it; without it the window stays black.
+# libgl1 brings the GLX vendor library and, through it, Mesa's drivers.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The extended description; CPack puts the summary before it as the synopsis.
