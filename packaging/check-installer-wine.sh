@@ -44,6 +44,10 @@ Snapshot() {
   grep -h '^\[' "$prefix/system.reg" "$prefix/user.reg" | sed 's/\] [0-9]*$/]/' | sort >"$1.keys"
 }
 
+objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+"$objdump" -p "$installer" | grep -q '^Magic[[:space:]]*020b' || fail "the installer is not a 64-bit (PE32+) program"
+echo "$(basename "$installer"): a 64-bit (PE32+) installer"
+
 step "a new Wine prefix"
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
