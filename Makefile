@@ -1,8 +1,10 @@
 # The two commands: `make run` starts the tool, `make test` passes every test.
 # Both install what is missing first (Debian packages).
-.PHONY: run test build windows bench fuzz format
+.PHONY: run test build windows bench fuzz format package package-check screenshots
 
 JOBS ?= $(shell nproc)
+# Read from project(VERSION), where it is defined.
+VERSION := $(shell sed -n 's/^project.quorlin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 run:
 	tools/install-deps.sh run
@@ -20,6 +22,9 @@ test: windows
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+	tools/install-deps.sh package
+	packaging/make-dist.sh
+	packaging/lint-deb.sh dist/quorlin_$(VERSION)_amd64.deb
 
 build:
 	tools/install-deps.sh build
@@ -32,6 +37,7 @@ windows:
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	tests/wine/check-exe.sh build/windows/quorlin.exe res/quorlin.ico
+	packaging/check-exe-resources.sh build/windows/quorlin.exe $(VERSION)
 
 # Every benchmark on a Release build, printed; docs/benchmarks.md has the
 # figures of the last run and the machine they came from. BENCH picks some
@@ -57,3 +63,26 @@ fuzz:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h' | grep -v '^draw/fonts/')
+
+# dist/: the Debian package, the Windows installer and portable zip, and the
+# source tarball (packaging/make-dist.sh lists them).
+package: windows
+	tools/install-deps.sh package
+	packaging/make-dist.sh
+
+# The packages as users meet them, too slow for every test run: the .deb
+# installed with apt into a brand-new Debian 12 root, run, ended with Escape
+# and purged (needs root and the network); the installer run silently under
+# Wine, the installed program run and ended, and everything uninstalled.
+package-check: package
+	tools/install-deps.sh package-check
+	packaging/check-deb-fresh.sh dist/quorlin_$(VERSION)_amd64.deb
+	packaging/check-installer-wine.sh dist/quorlin-$(VERSION)-win64.exe
+
+# docs/screenshots/: the README's and the metadata's pictures, taken from the
+# real program on a virtual display.
+screenshots:
+	tools/install-deps.sh run
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target quorlin
+	tools/screenshots.sh build/dev/quorlin docs/screenshots

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test|windows|bench
+# usage: tools/install-deps.sh build|run|test|windows|bench|package|package-check
 set -eu
 
-build_pkgs="cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
 run_pkgs="xvfb x11-utils imagemagick xdotool"
 test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox
@@ -13,15 +13,21 @@ bench_pkgs="libbenchmark-dev"
 
 # The Windows program, cross-built and run under Wine (wine64 alone leaves out
 # the loader set-up that the wine package brings).
-windows_pkgs="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine"
+windows_pkgs="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine icoutils libxml2-utils"
+# The packages (make package) and the checks of what they install.
+package_pkgs="nsis dpkg-dev git lintian desktop-file-utils appstream man-db libxml2-utils imagemagick"
+# The packages as users meet them (make package-check).
+package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick"
 
 case "${1:-}" in
 build) want=$build_pkgs ;;
 run) want="$build_pkgs $run_pkgs" ;;
-test) want="$build_pkgs $test_pkgs $windows_pkgs" ;;
+test) want="$build_pkgs $test_pkgs $windows_pkgs $package_pkgs" ;;
 windows) want="$build_pkgs $windows_pkgs" ;;
 bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
-*) echo "usage: $0 build|run|test|windows|bench" >&2; exit 2 ;;
+package) want="$build_pkgs $windows_pkgs $package_pkgs" ;;
+package-check) want="$build_pkgs $windows_pkgs $package_pkgs $package_check_pkgs" ;;
+*) echo "usage: $0 build|run|test|windows|bench|package|package-check" >&2; exit 2 ;;
 esac
 
 missing=""

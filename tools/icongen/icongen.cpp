@@ -1,16 +1,21 @@
 // icongen: writes the application icon (a .ico file with one 32 x 32 image of
-// 16 colours, 4 bits per pixel, with its AND mask) from a text picture.
+// 16 colours, 4 bits per pixel, with its AND mask) from a text picture, or
+// the same picture as a PNG of a given size for the desktop's icon themes.
 // usage: icongen <picture.txt> <output.ico>
+//        icongen --png <size> <picture.txt> <output.png>
 //
 // The picture file holds "colour <char> <index> <RRGGBB>" lines, then a line
 // "picture" and 32 rows of 32 characters; '.' is transparent, '#' starts a
 // comment line. The output is the same for the same picture, byte for byte.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include "png_icon.h"
 
 namespace {
 
-const int kSide = 32;
+const int kSide = kIconSide;
 const int kColours = 16;
 const int kXorStride = kSide / 2;  // two pixels per byte, rows already 4-byte aligned
 const int kAndStride = kSide / 8;  // one bit per pixel, rows already 4-byte aligned
@@ -141,13 +146,43 @@ void BuildFile() {
     }
 }
 
+// The picture as RGBA, '.' fully transparent, every other pixel opaque.
+unsigned char g_rgba[kSide][kSide][4];
+
+void BuildRgba() {
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            unsigned char ch = (unsigned char)g_rows[y][x];
+            unsigned char* p = g_rgba[y][x];
+            if (ch == '.') {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            memcpy(p, g_palette[g_indexOf[ch]], 3);
+            p[3] = 255;
+        }
+    }
+}
+
+int Usage() {
+    fprintf(stderr,
+            "usage: icongen <picture.txt> <output.ico>\n"
+            "       icongen --png <size> <picture.txt> <output.png>\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: icongen <picture.txt> <output.ico>\n");
-        return 2;
+    if (argc == 5 && strcmp(argv[1], "--png") == 0) {
+        char* end = nullptr;
+        long side = strtol(argv[2], &end, 10);
+        if (!*argv[2] || *end) return Usage();
+        if (ReadPicture(argv[3]) != 0) return 1;
+        BuildRgba();
+        return WriteIconPng(argv[4], (int)side, g_rgba);
     }
+    if (argc != 3) return Usage();
     if (ReadPicture(argv[1]) != 0) return 1;
     BuildFile();
     FILE* out = fopen(argv[2], "wb");

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Debian package as a new user meets it: installed with apt into a
+# brand-new Debian 12 root (the project's fresh-debian.sh), started there on
+# a virtual display of this machine, seen drawing, ended with Escape (exit
+# code 0) and purged with nothing of it left. Needs root and the network.
+# usage: packaging/check-deb-fresh.sh <package.deb>
+#   FRESH_DEBIAN: the fresh-root tool (default ../shared/tools/fresh-debian.sh)
+#   FRESH_DIR:    where it keeps its roots (its own default otherwise)
+set -u
+deb=$(realpath "${1:?usage: $0 <package.deb>}")
+root=$(cd "$(dirname "$0")/.." && pwd)
+fresh=${FRESH_DEBIAN:-$root/../shared/tools/fresh-debian.sh}
+[ -x "$fresh" ] || { echo "$0: no fresh-root tool at $fresh (set FRESH_DEBIAN)" >&2; exit 2; }
+[ "$(id -u)" = 0 ] || { echo "$0: needs root, as the fresh root does" >&2; exit 2; }
+work=$root/build/package-check/deb
+rm -rf "$work"
+mkdir -p "$work"
+xvfb="" pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+# shellcheck source=tools/own-display.sh
+. "$root/tools/own-display.sh"
+# shellcheck source=packaging/window-check.sh
+. "$root/packaging/window-check.sh"
+start_own_display "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
+xvfb=$OWN_DISPLAY_PID
+export DISPLAY=$OWN_DISPLAY
+
+(cd "$root" && "$fresh" -x -c "$deb" -c "$root/packaging/in-fresh-root.sh" \
+  /pkg/in-fresh-root.sh "/pkg/$(basename "$deb")") 2>&1 | tee "$work/fresh.log" &
+pid=$!
+# apt fetches and sets up the libraries first: a few minutes at most.
+WatchWindow "$pid" "$work/window.log" "$work/window.png" 900
+watched=$?
+cat "$work/window.log"
+wait "$pid"
+code=$?
+pid=""
+[ $watched = 0 ] || { echo "package check: the installed program did not draw" >&2; exit 1; }
+grep -qx 'exit code 0' "$work/fresh.log" || { echo "package check: no exit code 0" >&2; exit 1; }
+[ $code = 0 ] || { echo "package check: the fresh root reported a failure" >&2; exit 1; }
+echo "package check: installed, drew, ended with exit code 0 and purged; its window: $work/window.png"
