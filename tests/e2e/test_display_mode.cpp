@@ -147,3 +147,29 @@ TEST_F(ModeSwitchTest, OneGuardianHoldsTheLatestDesktopModeAndNothingOfTheProgra
     EXPECT_TRUE(WaitForMode(desktop, kRestoreMs)) << "the display is in " << DescribeMode();
     EXPECT_TRUE(WaitForGuardians(0, kRestoreMs));
 }
+
+// Out of full screen the mode is the desktop's own again: a change that the
+// user makes to it then stays, however the program ends afterwards.
+TEST_F(ModeSwitchTest, BackFromFullScreenTheGuardianLeavesTheDesktopAlone) {
+    WindowId w = LaunchFullScreen(false);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(PressKeys("alt+Return"));
+    ASSERT_TRUE(WaitForMode(kDesktop, kSwitchMs)) << "back: " << DescribeMode();
+    // Tab is taken once the switch back has returned: the program is done
+    // with the mode.
+    ASSERT_TRUE(PressKeys("Tab"));
+    Shot shot;
+    ASSERT_TRUE(WaitForShot(
+        w, "mode1 after the switch back", kSwitchMs,
+        [](const Shot& s) { return TextIs(s, kModeX, kModeY, "mode1"); }, &shot));
+    ASSERT_EQ(
+        RunTool({"xrandr", "-s", "800x600"}, DisplayEnvironment(), TestOutputDir() + "/xrandr.log"),
+        0);
+    const Rect desktop = {0, 0, 800, 600};
+    ASSERT_TRUE(WaitForMode(desktop, kSwitchMs)) << DescribeMode();
+    ASSERT_TRUE(Signal(SIGKILL));
+    EXPECT_EQ(ExitCode(10000), 128 + SIGKILL);
+    // Whatever the guardian does, it has done once it has ended.
+    ASSERT_TRUE(WaitForGuardians(0, kRestoreMs)) << CountGuardians() << " guardians still run";
+    EXPECT_TRUE(SameRect(PrimaryMode(), desktop)) << "the display is in " << DescribeMode();
+}
