@@ -48,7 +48,7 @@ void LinuxRestoreDisplayMode() {
     if (!g_displayModeSet) return;
     g_displayModeSet = false;
     if (g_sdlWindow) SDL_SetWindowFullscreen(g_sdlWindow, 0);
-    LinuxDisplayModeGivenBack();
+    LinuxDisplayModeGivenBack(g_sdlWindow);
 }
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {

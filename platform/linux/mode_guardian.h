@@ -16,8 +16,11 @@ void LinuxAllowModeGuardian();
 // guardian (started now if it is not running) holds the configuration in
 // force, to restore it if the program ends first.
 void LinuxGuardDisplayMode(SDL_Window* window);
-// The desktop's mode is back: the guardian has nothing to restore.
-void LinuxDisplayModeGivenBack();
+// After the program has given the desktop its mode back on `window`'s
+// display: once the server shows that mode in force, the guardian has
+// nothing to restore. A display that cannot be asked (the connection lost)
+// leaves the guardian holding it.
+void LinuxDisplayModeGivenBack(SDL_Window* window);
 
 // ---- The guardian's side (mode_guardian.cpp) ---------------------------------------
 // Whether this process was started as the guardian.

@@ -28,7 +28,9 @@ namespace {
 bool g_guardianAllowed = false;
 int g_guardianSocket = -1;  // the program's end; -1 while no guardian runs
 pid_t g_guardianPid = -1;
-GuardianMessage g_message;  // large for the stack of an event handler
+// Large for the stack of an event handler.
+GuardianMessage g_hold;      // the configuration that the guardian holds
+GuardianMessage g_restored;  // the word that it need not
 
 Display* X11DisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -111,14 +113,17 @@ void LinuxGuardDisplayMode(SDL_Window* window) {
     if (!g_guardianAllowed) return;
     Display* display = X11DisplayOf(window);
     if (!display) return;
-    g_message.word = kGuardianHold;
-    if (!TakeRandrConfig(display, &g_message.config)) return;
+    g_hold.word = kGuardianHold;
+    if (!TakeRandrConfig(display, &g_hold.config)) return;
     if (g_guardianSocket < 0 && !StartGuardian(display)) return;
-    if (!Tell(g_message) && StartGuardian(display)) Tell(g_message);
+    if (!Tell(g_hold) && StartGuardian(display)) Tell(g_hold);
 }
 
-void LinuxDisplayModeGivenBack() {
+void LinuxDisplayModeGivenBack(SDL_Window* window) {
     if (g_guardianSocket < 0) return;
-    g_message.word = kGuardianRestored;
-    Tell(g_message);
+    // SDL's restore returns all the same on a connection that is gone.
+    Display* display = X11DisplayOf(window);
+    if (!display || !RandrConfigIsCurrent(display, g_hold.config)) return;
+    g_restored.word = kGuardianRestored;
+    Tell(g_restored);
 }

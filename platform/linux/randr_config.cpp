@@ -46,6 +46,8 @@ bool FitsIn(const XRRCrtcInfo& info, int width, int height) {
            (info.x + (int)info.width <= width && info.y + (int)info.height <= height);
 }
 
+RandrConfig g_current;  // what the server has now, for a comparison
+
 int g_xErrors = 0;
 int CountXError(Display*, XErrorEvent*) {
     ++g_xErrors;
@@ -74,6 +76,21 @@ bool TakeRandrConfig(Display* display, RandrConfig* config) {
         XRRFreeCrtcInfo(info);
     }
     XRRFreeScreenResources(resources);
+    return true;
+}
+
+bool RandrConfigIsCurrent(Display* display, const RandrConfig& config) {
+    if (!TakeRandrConfig(display, &g_current)) return false;
+    if (g_current.width != config.width || g_current.height != config.height ||
+        g_current.crtcCount != config.crtcCount) {
+        return false;
+    }
+    for (int i = 0; i < config.crtcCount; ++i) {
+        if (g_current.crtcs[i].crtc != config.crtcs[i].crtc ||
+            !SameCrtc(g_current.crtcs[i], config.crtcs[i])) {
+            return false;
+        }
+    }
     return true;
 }
 

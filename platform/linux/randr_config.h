@@ -29,6 +29,10 @@ struct RandrConfig {
 // The configuration now in force; false where the server has no RandR 1.2.
 bool TakeRandrConfig(Display* display, RandrConfig* config);
 
+// Whether `config` is the configuration in force; false as well where the
+// server cannot be asked (a lost connection).
+bool RandrConfigIsCurrent(Display* display, const RandrConfig& config);
+
 // Puts back whatever differs from `saved`, as one change under a server
 // grab, and leaves alone what already matches. Returns whether anything had
 // to change.

@@ -84,7 +84,20 @@ class ModeSwitchTest : public E2eTest {
             ADD_FAILURE() << "Alt+Enter left the display in " << DescribeMode();
             return 0;
         }
-        return w;
+        // The mode is in force before the switch returns; the program is
+        // through with it once it takes the next key.
+        return SwitchReturned(w, "mode1") ? w : 0;
+    }
+
+    // Tab is taken once the switch in progress has returned: the mode text
+    // then shows the new test mode.
+    bool SwitchReturned(WindowId w, const char* modeText) {
+        Shot shot;
+        return PressKeys("Tab") &&
+               WaitForShot(
+                   w, modeText, kSwitchMs,
+                   [modeText](const Shot& s) { return TextIs(s, kModeX, kModeY, modeText); },
+                   &shot);
     }
 };
 
@@ -155,13 +168,7 @@ TEST_F(ModeSwitchTest, BackFromFullScreenTheGuardianLeavesTheDesktopAlone) {
     ASSERT_TRUE(w);
     ASSERT_TRUE(PressKeys("alt+Return"));
     ASSERT_TRUE(WaitForMode(kDesktop, kSwitchMs)) << "back: " << DescribeMode();
-    // Tab is taken once the switch back has returned: the program is done
-    // with the mode.
-    ASSERT_TRUE(PressKeys("Tab"));
-    Shot shot;
-    ASSERT_TRUE(WaitForShot(
-        w, "mode1 after the switch back", kSwitchMs,
-        [](const Shot& s) { return TextIs(s, kModeX, kModeY, "mode1"); }, &shot));
+    ASSERT_TRUE(SwitchReturned(w, "mode0"));
     ASSERT_EQ(
         RunTool({"xrandr", "-s", "800x600"}, DisplayEnvironment(), TestOutputDir() + "/xrandr.log"),
         0);
