@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "layer.h"
+#include "mode_guardian.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void LinuxRestoreDisplayMode() {
     if (!g_displayModeSet) return;
     g_displayModeSet = false;
     if (g_sdlWindow) SDL_SetWindowFullscreen(g_sdlWindow, 0);
+    LinuxDisplayModeGivenBack(g_sdlWindow);
 }
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
@@ -66,7 +68,11 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     // SDL sets a mode only for a full-screen window: without the window there
     // is nothing to set it for.
     if (!g_sdlWindow) return DISP_CHANGE_FAILED;
-    if (!g_displayModeSet) SDL_GetWindowSize(g_sdlWindow, &g_windowedWidth, &g_windowedHeight);
+    if (!g_displayModeSet) {
+        SDL_GetWindowSize(g_sdlWindow, &g_windowedWidth, &g_windowedHeight);
+        // However the program ends, the desktop gets this mode back.
+        LinuxGuardDisplayMode(g_sdlWindow);
+    }
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;

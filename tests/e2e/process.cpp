@@ -71,11 +71,16 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::vector<std::
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    // Signals as a terminal's shell leaves them, whatever the harness
+    // inherited: a run in the background ignores SIGINT and SIGQUIT.
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attr, 0);
-    sigset_t none;
+    sigset_t none, all;
     sigemptyset(&none);
+    sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
 
     std::vector<char*> args = CStrings(argv);
     std::vector<char*> envp = CStrings(env);

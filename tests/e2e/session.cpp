@@ -21,7 +21,7 @@ pid_t g_programPid = -1;
 
 namespace {
 
-pid_t g_xvfbPid = -1;
+pid_t g_serverPid = -1;
 pid_t g_wmPid = -1;
 
 const int kServerStartMs = 15000;
@@ -30,6 +30,8 @@ const int kServerStartMs = 15000;
 const int kFirstDisplay = 100;
 const int kDisplayCount = 800;
 const int kWmStartMs = 15000;
+const char kXorg[] = "/usr/lib/xorg/Xorg";
+const char kDummyDriver[] = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
 
 // Windows come and go under the harness's feet (the program ends, the window
 // manager reparents): a request on a vanished window is not an error here.
@@ -72,23 +74,54 @@ long LockOwner(int n) {
     return pid;
 }
 
-// Starts Xvfb on display n; true once it holds the display and answers.
-// False when another server has the number (the caller tries another).
-bool StartServerOn(int n, const SessionOptions& options) {
-    std::string name = ":" + std::to_string(n);
+// Xorg as root, on no console: it shares the active virtual terminal
+// without switching to it or touching its mode (-sharevts -novtswitch), so
+// it starts the same with or without a console. The configuration is the
+// test's own, and an empty directory stands for the machine's xorg.conf.d.
+std::vector<std::string> XorgCommand(const std::string& name) {
+    std::string confDir = TestOutputDir() + "/xorg.conf.d";
+    MakeDirs(confDir);
+    return {kXorg,
+            name,
+            "-config",
+            QUORLIN_E2E_XORG_CONFIG,
+            "-configdir",
+            confDir,
+            "-noreset",
+            "-nolisten",
+            "tcp",
+            "-sharevts",
+            "-novtswitch",
+            "-logfile",
+            TestOutputDir() + "/xorg.log"};
+}
+
+std::vector<std::string> XvfbCommand(const std::string& name, const SessionOptions& options) {
     std::vector<std::string> argv = {"Xvfb",        name,        "-screen", "0",
                                      "1024x768x24", "-nolisten", "tcp",     "-noreset"};
     if (!options.glx) {
         argv.push_back("-extension");
         argv.push_back("GLX");
     }
-    g_xvfbPid = StartProcess(argv, ChildEnvironment({}), TestOutputDir() + "/xvfb.log");
-    if (g_xvfbPid < 0) return false;
+    return argv;
+}
+
+// Starts the server on display n; true once it holds the display and
+// answers. False when another server has the number (the caller tries
+// another).
+bool StartServerOn(int n, const SessionOptions& options) {
+    std::string name = ":" + std::to_string(n);
+    std::vector<std::string> argv =
+        options.modeSwitching ? XorgCommand(name) : XvfbCommand(name, options);
+    g_serverPid =
+        StartProcess(argv, ChildEnvironment({}),
+                     TestOutputDir() + (options.modeSwitching ? "/xorg-output.log" : "/xvfb.log"));
+    if (g_serverPid < 0) return false;
     long long deadline = NowMs() + kServerStartMs;
-    while (NowMs() < deadline && IsRunning(g_xvfbPid)) {
+    while (NowMs() < deadline && IsRunning(g_serverPid)) {
         // The lock comes first, so a server that is ours on it is the one
         // that answers.
-        if (LockOwner(n) == (long)g_xvfbPid) {
+        if (LockOwner(n) == (long)g_serverPid) {
             g_xdisplay = XOpenDisplay(name.c_str());
             if (g_xdisplay) {
                 g_displayName = name;
@@ -97,9 +130,21 @@ bool StartServerOn(int n, const SessionOptions& options) {
         }
         usleep(20000);
     }
-    StopProcess(g_xvfbPid, 1000);
-    g_xvfbPid = -1;
+    StopProcess(g_serverPid, 1000);
+    g_serverPid = -1;
     return false;
+}
+
+// The display number of the attempt: scattered by process, not the lowest
+// free one, since a server that another test is just ending could still
+// unlink the socket of a new server on its number. Xorg servers keep to a
+// range of their own.
+int DisplayNumber(const SessionOptions& options, int attempt) {
+    unsigned spread = (unsigned)getpid() * 7919u + (unsigned)attempt * 131u;
+    if (options.modeSwitching) {
+        return QUORLIN_E2E_XORG_FIRST_DISPLAY + (int)(spread % QUORLIN_E2E_XORG_DISPLAY_COUNT);
+    }
+    return kFirstDisplay + (int)(spread % kDisplayCount);
 }
 
 bool StartWindowManager() {
@@ -160,6 +205,17 @@ int StartupTimeoutMs() {
     return ms > 0 ? ms : 20000;
 }
 
+std::string ModeSwitchingUnavailable() {
+    if (access(kXorg, X_OK) != 0)
+        return std::string(kXorg) + " is not installed (xserver-xorg-core)";
+    if (access(kDummyDriver, R_OK) != 0) {
+        return std::string(kDummyDriver) + " is not installed (xserver-xorg-video-dummy)";
+    }
+    // Without a console of its own, Xorg starts only as root.
+    if (geteuid() != 0) return "Xorg needs root here, and the tests do not run as root";
+    return "";
+}
+
 std::string UnusedDisplayName() {
     for (int n = kFirstDisplay + kDisplayCount; n < 2000; ++n) {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -172,20 +228,18 @@ std::string UnusedDisplayName() {
 }
 
 bool StartSession(const SessionOptions& options) {
-    // Numbers scattered by process, not the lowest free one: a server that
-    // another test is just ending could still unlink the socket of a new
-    // server on its number. A number is taken under its lock file first.
+    // A number is taken under its lock file first.
     bool started = false;
     for (int attempt = 0; attempt < 20 && !started; ++attempt) {
-        int n = kFirstDisplay +
-                (int)(((unsigned)getpid() * 7919u + (unsigned)attempt * 131u) % kDisplayCount);
+        int n = DisplayNumber(options, attempt);
         if (LockOwner(n) < 0 &&
             access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0) {
             started = StartServerOn(n, options);
         }
     }
     if (!started) {
-        ADD_FAILURE() << "Xvfb did not start; see " << TestOutputDir() << "/xvfb.log";
+        ADD_FAILURE() << (options.modeSwitching ? "Xorg" : "Xvfb") << " did not start; see "
+                      << TestOutputDir();
         return false;
     }
     XSetErrorHandler(IgnoreXError);
@@ -205,8 +259,8 @@ void StopSession() {
         XCloseDisplay(g_xdisplay);
         g_xdisplay = nullptr;
     }
-    StopProcess(g_xvfbPid, 2000);
-    g_xvfbPid = -1;
+    StopProcess(g_serverPid, 2000);
+    g_serverPid = -1;
     g_displayName.clear();
     g_outputDir.clear();
 }

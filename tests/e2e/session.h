@@ -18,6 +18,9 @@
 struct SessionOptions {
     bool windowManager;  // openbox manages the windows
     bool glx;            // the server offers GLX
+    // Xorg with the dummy driver instead of Xvfb: a 1280x1024 desktop that
+    // really switches to 640x480 (Xvfb cannot change its mode).
+    bool modeSwitching = false;
 };
 
 struct _XDisplay;
@@ -26,9 +29,14 @@ extern std::string g_displayName;  // ":N"
 extern std::string g_outputDir;    // logs and screenshots of the current test
 extern pid_t g_programPid;         // the program (or its launcher); -1 when none
 
-// Starts Xvfb on a free display number, then the window manager, and opens
-// the harness's connection. Fails the test (and returns false) on failure.
+// Starts Xvfb (or Xorg) on a free display number, then the window manager,
+// and opens the harness's connection. Fails the test (and returns false) on
+// failure.
 bool StartSession(const SessionOptions& options);
+
+// Why the mode-switching server cannot run here (not root, Xorg or its
+// dummy driver not installed), or empty when it can.
+std::string ModeSwitchingUnavailable();
 
 // Ends the program, the window manager and the server, whatever is running.
 void StopSession();

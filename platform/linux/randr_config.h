@@ -1,0 +1,39 @@
+// The part of the X server's display configuration that a mode change can
+// alter, as RandR describes it: the screen's size and, for every CRTC, its
+// mode, position, rotation and outputs. Plain data, so that it can be handed
+// from one process to another.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+const int kRandrMaxCrtcs = 32;
+const int kRandrMaxOutputs = 8;
+
+struct RandrCrtc {
+    RRCrtc crtc;
+    RRMode mode;  // None while the CRTC is off
+    int x, y;
+    Rotation rotation;
+    int outputCount;
+    RROutput outputs[kRandrMaxOutputs];
+};
+
+struct RandrConfig {
+    int width, height;      // the screen, in pixels
+    int mmWidth, mmHeight;  // and in millimetres
+    int crtcCount;
+    RandrCrtc crtcs[kRandrMaxCrtcs];
+};
+
+// The configuration now in force; false where the server has no RandR 1.2.
+bool TakeRandrConfig(Display* display, RandrConfig* config);
+
+// Whether `config` is the configuration in force; false as well where the
+// server cannot be asked (a lost connection).
+bool RandrConfigIsCurrent(Display* display, const RandrConfig& config);
+
+// Puts back whatever differs from `saved`, as one change under a server
+// grab, and leaves alone what already matches. Returns whether anything had
+// to change.
+bool RestoreRandrConfig(Display* display, const RandrConfig& saved);

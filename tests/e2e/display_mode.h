@@ -1,0 +1,31 @@
+// The display mode of the session's server as RandR reports it, and the
+// program's display-mode guardian as the process table shows it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen.h"  // Rect
+
+// The primary output's CRTC: its mode's size and its position. Zero sizes
+// when there is no RandR 1.2 or the output is off.
+Rect PrimaryMode();
+// The screen (the root window) in pixels.
+Rect ScreenArea();
+// "640x480+0+0 on a 640x480 screen", for messages.
+std::string DescribeMode();
+
+// As xkill does it: the server drops the client that made w.
+bool KillClient(WindowId w);
+
+// The guardians that run for the session's display (their command line
+// names it).
+std::vector<pid_t> GuardianPids();
+int CountGuardians();
+
+// What a process's descriptors point at, as /proc shows them
+// ("/dev/null", "socket:[1234]", "pipe:[5678]", "/dev/pts/0"), by number.
+std::vector<std::pair<int, std::string>> OpenDescriptors(pid_t pid);
