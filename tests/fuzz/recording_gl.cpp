@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <sanitizer/asan_interface.h>
 #include <string.h>
 
 RecordingGl g_gl;
@@ -44,9 +45,14 @@ bool CurrentMatrixStack(GlStack* stack) {
     return false;
 }
 
-void Read(const void* data, size_t size) {
-    const unsigned char* p = (const unsigned char*)data;
-    for (size_t i = 0; i < size; ++i) g_gl.checksum = g_gl.checksum * 31u + p[i];
+// AddressSanitizer's shadow memory answers for the whole range at once; only
+// a range with a bad byte in it is then read byte by byte, for the usual
+// report. Left out of the coverage: a loop over every byte of every glyph
+// cost most of a sequence and told the fuzzer nothing about the program.
+__attribute__((no_sanitize("coverage"))) void Read(const void* data, size_t size) {
+    if (!__asan_region_is_poisoned(const_cast<void*>(data), size)) return;
+    const volatile unsigned char* p = (const volatile unsigned char*)data;
+    for (size_t i = 0; i < size; ++i) (void)p[i];
 }
 
 }  // namespace
