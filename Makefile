@@ -59,4 +59,5 @@ fuzz:
 	  $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_SEQUENCES)
 
 format:
+	tools/install-deps.sh format
 	clang-format -i $$(git ls-files '*.cpp' '*.h' | grep -v '^draw/fonts/')

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test|windows|bench
+# usage: tools/install-deps.sh build|run|test|windows|bench|format
 set -eu
 
 build_pkgs="cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -14,6 +14,8 @@ bench_pkgs="libbenchmark-dev"
 # The Windows program, cross-built and run under Wine (wine64 alone leaves out
 # the loader set-up that the wine package brings).
 windows_pkgs="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine"
+# `make format`: the formatter alone (git lists the sources).
+format_pkgs="clang-format git"
 
 case "${1:-}" in
 build) want=$build_pkgs ;;
@@ -21,7 +23,8 @@ run) want="$build_pkgs $run_pkgs" ;;
 test) want="$build_pkgs $test_pkgs $windows_pkgs" ;;
 windows) want="$build_pkgs $windows_pkgs" ;;
 bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
-*) echo "usage: $0 build|run|test|windows|bench" >&2; exit 2 ;;
+format) want=$format_pkgs ;;
+*) echo "usage: $0 build|run|test|windows|bench|format" >&2; exit 2 ;;
 esac
 
 missing=""
