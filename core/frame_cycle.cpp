@@ -12,8 +12,7 @@ DWORD g_fpsRefTime = 0;
 
 namespace {
 
-const float kSecondsPerMs = 0.001f;  // widened to double for the product
-const int kTextFont = 4;             // 18-pixel Helvetica
+const int kTextFont = 4;  // 18-pixel Helvetica
 
 }  // namespace
 

@@ -16,10 +16,6 @@ DWORD g_randomState = 1;
 
 namespace {
 
-// Milliseconds become seconds through this single-precision constant,
-// widened to double (0.0010000000474974513) for the product.
-const float kSecondsPerMs = 0.001f;
-
 const int kHoldMs = 3000;
 const int kRunLength = 120;
 const int kRowMax = 5;
