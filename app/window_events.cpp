@@ -2,10 +2,10 @@
 
 #include <string.h>
 
+#include "measuring_modes.h"
 #include "render_context.h"
 #include "shared.h"
 #include "stimulus.h"
-#include "test_state.h"
 #include "window_style.h"
 
 int g_fullscreen = 0;

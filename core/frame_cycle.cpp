@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
+#include "measuring_modes.h"
 #include "overlay.h"
 #include "shared.h"
-#include "test_state.h"
 
 float g_fps = 0.0f;
 int g_fpsFrames = 0;

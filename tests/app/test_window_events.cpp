@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "app_fixture.h"
+#include "measuring_modes.h"
 #include "render_context.h"
 #include "shared.h"
-#include "test_state.h"
 #include "window_events.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core_fixture.h"
 #include "frame_cycle.h"
+#include "measuring_modes.h"
 #include "shared.h"
-#include "test_state.h"
 
 namespace {
 

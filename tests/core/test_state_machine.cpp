@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "measuring_modes.h"
 #include "shared.h"
-#include "test_state.h"
 
 namespace {
 

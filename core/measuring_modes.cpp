@@ -1,4 +1,4 @@
-#include "test_state.h"
+#include "measuring_modes.h"
 
 #include <stdio.h>
 
