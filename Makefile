@@ -52,16 +52,23 @@ bench:
 	cmake --build build/bench -j $(JOBS) --target $(BENCH_TARGETS)
 	tools/bench.sh build/bench $(BENCH)
 
-# The fuzz target for longer than the test command gives it (FUZZ_SECONDS).
+# The fuzz target on every core for FUZZ_SECONDS, or until FUZZ_SEQUENCES
+# sequences in all when that is set; it prints how many it executed. The
+# corpus (FUZZ_CORPUS) is kept from run to run: no configure or build touches
+# it. A crash leaves its input in artifacts/ beside it.
 FUZZ_SECONDS ?= 600
+FUZZ_SEQUENCES ?= 0
+FUZZ_PROCESSES ?= $(shell nproc)
+FUZZ_CORPUS ?= build/fuzz/corpus
 fuzz:
 	tools/install-deps.sh test
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS) --target frame_fuzzer_build
-	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/frame_fuzzer build/ci/tests/fuzz/corpus \
-	  $(FUZZ_SECONDS)
+	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/frame_fuzzer $(FUZZ_CORPUS) \
+	  $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_SEQUENCES)
 
 format:
+	tools/install-deps.sh format
 	clang-format -i $$(git ls-files '*.cpp' '*.h' | grep -v '^draw/fonts/')
 
 # dist/: the Debian package, the Windows installer and portable zip, and the

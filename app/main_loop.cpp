@@ -7,12 +7,12 @@
 #include "resource.h"
 #include "shared.h"
 #include "window_events.h"
+#include "window_style.h"
 
 namespace {
 
 const char kClassName[] = "MY_WINDOWS_CLASS";
 const char kTitle[] = "OpenGL - Quorlin 1.0    Velmardi";
-const DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 // A reaction time reported in milliseconds needs a clock of 1 ms.
 const UINT kClockPeriodMs = 1;
 
@@ -37,8 +37,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     wc.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUORLIN));
     if (!RegisterClassExA(&wc)) return E_FAIL;
 
-    g_hWnd = CreateWindowExA(0, kClassName, kTitle, kWindowStyle, 0, 0, 640, 480, nullptr, nullptr,
-                             instance, nullptr);
+    g_hWnd = CreateWindowExA(0, kClassName, kTitle, kWindowedStyle, 0, 0, kWindowWidth,
+                             kWindowHeight, nullptr, nullptr, instance, nullptr);
     if (!g_hWnd) return E_FAIL;
 
     ShowWindow(g_hWnd, show);

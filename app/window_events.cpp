@@ -2,19 +2,17 @@
 
 #include <string.h>
 
+#include "measuring_modes.h"
 #include "render_context.h"
 #include "shared.h"
 #include "stimulus.h"
-#include "test_state.h"
+#include "window_style.h"
 
 int g_fullscreen = 0;
 
 namespace {
 
-const LONG kWindowedStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 const LONG kFullscreenStyle = WS_POPUP | WS_VISIBLE;
-const int kWindowWidth = 640;
-const int kWindowHeight = 480;
 // The display-mode record without the two trailing panning fields.
 const WORD kDevModeSize = 148;
 // A new style takes effect only once the frame is recomputed; without this a
@@ -91,7 +89,7 @@ void ToggleFullscreen(HWND hwnd, int width, int height) {
         SetWindowPos(hwnd, HWND_TOP, 0, 0, width, height, kRestyleFlags);
     } else {
         ChangeDisplaySettingsA(nullptr, 0);
-        SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle);
+        SetWindowLongA(hwnd, GWL_STYLE, (LONG)kWindowedStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, kRestyleFlags);
     }
 }

@@ -12,10 +12,10 @@
 #include "fake_platform.h"
 #include "frame_cycle.h"
 #include "gl_window.h"
+#include "measuring_modes.h"
 #include "overlay.h"
 #include "shared.h"
 #include "stimulus.h"
-#include "test_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
+#include "measuring_modes.h"
 #include "overlay.h"
 #include "shared.h"
-#include "test_state.h"
 
 float g_fps = 0.0f;
 int g_fpsFrames = 0;
@@ -12,8 +12,7 @@ DWORD g_fpsRefTime = 0;
 
 namespace {
 
-const float kSecondsPerMs = 0.001f;  // widened to double for the product
-const int kTextFont = 4;             // 18-pixel Helvetica
+const int kTextFont = 4;  // 18-pixel Helvetica
 
 }  // namespace
 

@@ -7,6 +7,11 @@
 
 enum { kTextLineSize = 32 };  // every text line: 31 characters and the NUL
 
+// Milliseconds of the clock become seconds through this single-precision
+// constant, widened to double (0.0010000000474974513) for the product: in the
+// response times and in the frame-rate meter alike.
+const float kSecondsPerMs = 0.001f;
+
 extern int g_width;   // client width in pixels; written by the size event
 extern int g_height;  // client height in pixels; written by the size event
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test|windows|bench|package|package-check
+# usage: tools/install-deps.sh build|run|test|windows|bench|format|package|package-check
 set -eu
 
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -19,6 +19,8 @@ windows_pkgs="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine icoutil
 package_pkgs="nsis dpkg-dev git lintian desktop-file-utils appstream man-db libxml2-utils imagemagick"
 # The packages as users meet them (make package-check).
 package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick"
+# `make format`: the formatter alone (git lists the sources).
+format_pkgs="clang-format git"
 
 case "${1:-}" in
 build) want=$build_pkgs ;;
@@ -28,7 +30,8 @@ windows) want="$build_pkgs $windows_pkgs" ;;
 bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
 package) want="$build_pkgs $windows_pkgs $package_pkgs" ;;
 package-check) want="$build_pkgs $windows_pkgs $package_pkgs $package_check_pkgs" ;;
-*) echo "usage: $0 build|run|test|windows|bench|package|package-check" >&2; exit 2 ;;
+format) want=$format_pkgs ;;
+*) echo "usage: $0 build|run|test|windows|bench|format|package|package-check" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -11,10 +11,10 @@
 #include "app_state.h"
 #include "fake_platform.h"
 #include "frame_cycle.h"
+#include "measuring_modes.h"
 #include "recording_win32.h"
 #include "render_context.h"
 #include "shared.h"
-#include "test_state.h"
 #include "window_events.h"
 
 namespace {

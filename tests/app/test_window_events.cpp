@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "measuring_modes.h"
 #include "render_context.h"
 #include "response_input.h"
 #include "shared.h"
-#include "test_state.h"
 #include "window_events.h"
 
 namespace {

@@ -29,6 +29,13 @@ int CountDrawCalls(DrawKind kind) {
     return n;
 }
 
+const DrawCall* FirstDrawCall(DrawKind kind) {
+    for (int i = 0; i < g_drawCallCount; ++i) {
+        if (g_drawCalls[i].kind == kind) return &g_drawCalls[i];
+    }
+    return nullptr;
+}
+
 const DrawCall* LastDrawCall(DrawKind kind) {
     for (int i = g_drawCallCount - 1; i >= 0; --i) {
         if (g_drawCalls[i].kind == kind) return &g_drawCalls[i];
@@ -61,3 +68,16 @@ void DrawString(float x, float y, int fontIndex, const char* text) {
 }
 
 void EndOverlay() { Record(kEndOverlay); }
+
+extern "C" {
+
+void glClear(GLbitfield mask) { Record(kClear)->mask = mask; }
+
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    DrawCall* call = Record(kColor);
+    call->r = r;
+    call->g = g;
+    call->b = b;
+}
+
+}  // extern "C"

@@ -1,12 +1,15 @@
 // Recording stand-ins for the drawing calls that the measurement core makes:
-// the stimulus squares and the text overlay. Linked in place of draw/.
+// the stimulus squares and the text overlay, linked in place of draw/, and
+// the two OpenGL calls of the frame itself, glClear and glColor3f, which
+// take the place of the system's.
 #pragma once
 
-enum DrawKind { kDrawStimulus, kDrawRow, kBeginOverlay, kDrawString, kEndOverlay };
+enum DrawKind { kClear, kColor, kDrawStimulus, kDrawRow, kBeginOverlay, kDrawString, kEndOverlay };
 
 struct DrawCall {
     DrawKind kind;
-    float r, g, b, a;   // kDrawStimulus
+    unsigned mask;      // kClear
+    float r, g, b, a;   // kColor (r, g, b), kDrawStimulus
     int count;          // kDrawRow
     int width, height;  // kBeginOverlay
     float x, y;         // kDrawString
@@ -20,6 +23,8 @@ extern int g_drawCallCount;
 
 void ClearDrawCalls();
 
-// Calls of one kind in the log, and the last of them (null if none).
+// Calls of one kind in the log, and the first and the last of them (null if
+// none).
 int CountDrawCalls(DrawKind kind);
+const DrawCall* FirstDrawCall(DrawKind kind);
 const DrawCall* LastDrawCall(DrawKind kind);

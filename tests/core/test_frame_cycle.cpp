@@ -4,8 +4,8 @@
 
 #include "core_fixture.h"
 #include "frame_cycle.h"
+#include "measuring_modes.h"
 #include "shared.h"
-#include "test_state.h"
 
 namespace {
 
@@ -21,30 +21,46 @@ int LinesDrawn() { return CountDrawCalls(kDrawString); }
 
 using FrameCycleTest = CoreTest;
 
-TEST_F(FrameCycleTest, FirstFrameDrawsTheStimulusThenThreeLinesThenPresents) {
+TEST_F(FrameCycleTest, FirstFrameClearsDrawsTheStimulusThenThreeWhiteLinesThenPresents) {
     g_hDC = (HDC)0x1234;
     FrameAt(500);
-    ASSERT_EQ(g_drawCallCount, 6);
-    EXPECT_EQ(g_drawCalls[0].kind, kDrawStimulus);
-    EXPECT_EQ(g_drawCalls[1].kind, kBeginOverlay);
-    EXPECT_EQ(g_drawCalls[1].width, 640);
-    EXPECT_EQ(g_drawCalls[1].height, 480);
+    ASSERT_EQ(g_drawCallCount, 8);
+    EXPECT_EQ(g_drawCalls[0].kind, kClear);
+    EXPECT_EQ(g_drawCalls[0].mask, 0x4100u);  // GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+    EXPECT_EQ(g_drawCalls[1].kind, kDrawStimulus);
+    EXPECT_EQ(g_drawCalls[2].kind, kBeginOverlay);
+    EXPECT_EQ(g_drawCalls[2].width, 640);
+    EXPECT_EQ(g_drawCalls[2].height, 480);
+    EXPECT_EQ(g_drawCalls[3].kind, kColor);
+    EXPECT_EQ(g_drawCalls[3].r, 1.0f);
+    EXPECT_EQ(g_drawCalls[3].g, 1.0f);
+    EXPECT_EQ(g_drawCalls[3].b, 1.0f);
     const struct {
         float x, y;
         const char* text;
     } lines[3] = {{10, 20, "mode0"}, {10, 40, "fps:0.000"}, {220, 120, "              WAIT"}};
     for (int i = 0; i < 3; ++i) {
-        const DrawCall& c = g_drawCalls[2 + i];
+        const DrawCall& c = g_drawCalls[4 + i];
         EXPECT_EQ(c.kind, kDrawString);
         EXPECT_EQ(c.x, lines[i].x);
         EXPECT_EQ(c.y, lines[i].y);
         EXPECT_EQ(c.font, 4);
         EXPECT_STREQ(c.text, lines[i].text);
     }
-    EXPECT_EQ(g_drawCalls[5].kind, kEndOverlay);
+    EXPECT_EQ(g_drawCalls[7].kind, kEndOverlay);
     EXPECT_EQ(g_fake.swaps, 1);
     EXPECT_EQ(g_fake.swapLastDC, (HDC)0x1234);
     g_hDC = nullptr;
+}
+
+// The frame just presented counts in the meter with the time its swap took:
+// a swap that waits for the retrace ends the interval later.
+TEST_F(FrameCycleTest, MeterReadsTheClockAfterTheSwap) {
+    g_fake.swapMs = 16;
+    FrameAt(990);  // the step reads 990, the swap ends at 1006
+    EXPECT_EQ(g_fpsRefTime, 1006u) << "the meter read the clock before the swap";
+    EXPECT_EQ(g_fpsFrames, 0);
+    EXPECT_FLOAT_EQ(g_fps, (float)(1.0 / (1006.0 * (double)0.001f)));
 }
 
 TEST_F(FrameCycleTest, OverlayFollowsTheStoredClientSize) {
@@ -89,7 +105,7 @@ TEST_F(FrameCycleTest, ModeLineFollowsTheModeTheStepRanIn) {
     ToggleTestMode();
     FrameAt(0);
     EXPECT_STREQ(g_modeText, "mode1");
-    EXPECT_STREQ(g_drawCalls[1].text, "mode1");
+    EXPECT_STREQ(FirstDrawCall(kDrawString)->text, "mode1");
     ToggleTestMode();
     FrameAt(0);
     EXPECT_STREQ(g_modeText, "mode0");

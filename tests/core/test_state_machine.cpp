@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "measuring_modes.h"
 #include "shared.h"
-#include "test_state.h"
 
 namespace {
 
@@ -83,6 +83,28 @@ TEST_F(ReactionTest, TrialsWaitTheFixedSequenceAndShowTimesAndAverage) {
     EXPECT_EQ(StepAt(t), 'R');
     EXPECT_STREQ(g_messageText, kWait);
     EXPECT_EQ(g_delayMs, 3169);
+}
+
+// The total is kept in single precision: each time is rounded to single,
+// added in double and the sum stored rounded to single. 150 and 165 ms then
+// sum to 0.31499999761581421 s, whose half shows as 0.157; the exact sum,
+// or one of unrounded times, would show 0.158.
+TEST_F(ReactionTest, AverageFollowsTheSinglePrecisionTotal) {
+    const struct {
+        DWORD first, second;
+        const char* average;
+    } cases[] = {
+        {150, 165, "Average time   = 0.157"},
+        {100, 125, "Average time   = 0.112"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.average);
+        ResetCoreState();
+        RunTrial(100000, c.first);
+        RunTrial(120000, c.second);
+        EXPECT_EQ(g_trialCount, 2);
+        EXPECT_STREQ(g_averageText, c.average);
+    }
 }
 
 TEST_F(ReactionTest, FirstStepShowsWaitRedAndEntersTheWait) {

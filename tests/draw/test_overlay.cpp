@@ -4,7 +4,9 @@
 
 #include <string.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bitmap_font.h"
 #include "gl_window.h"
@@ -110,6 +112,52 @@ void ExpectMatrix(GLenum which, const GLfloat* want, const char* what) {
 const GLenum kUnpack[6] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST,   GL_UNPACK_ROW_LENGTH,
                            GL_UNPACK_SKIP_ROWS,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
 const GLint kUnpackInOverlay[6] = {0, 0, 0, 0, 0, 1};
+
+std::vector<double> Values(GLenum name, int count) {
+    GLfloat v[4] = {0, 0, 0, 0};
+    glGetFloatv(name, v);
+    return std::vector<double>(v, v + count);
+}
+
+void Stipple(GLubyte fill) {
+    GLubyte pattern[128];
+    memset(pattern, fill, sizeof pattern);
+    glPolygonStipple(pattern);
+}
+
+// State in the groups that the overlay saves but never sets itself: a value
+// the caller holds before the overlay (set(false)) and one it sets in between
+// (set(true)).
+struct SavedState {
+    const char* what;
+    void (*set)(bool inBetween);
+    std::vector<double> (*get)();
+};
+const SavedState kSavedStates[] = {
+    {"viewport", [](bool b) { b ? glViewport(0, 0, 10, 10) : glViewport(5, 7, 300, 200); },
+     [] { return Values(GL_VIEWPORT, 4); }},
+    {"polygon stipple", [](bool b) { Stipple(b ? 0x5A : 0xC3); },
+     [] {
+         GLubyte pattern[128];
+         glGetPolygonStipple(pattern);
+         return std::vector<double>(pattern, pattern + 128);
+     }},
+    {"pixel transfer: red scale", [](bool b) { glPixelTransferf(GL_RED_SCALE, b ? 0.25f : 0.5f); },
+     [] { return Values(GL_RED_SCALE, 1); }},
+    {"pixel zoom", [](bool b) { b ? glPixelZoom(3, 0.5f) : glPixelZoom(2, -1); },
+     [] {
+         std::vector<double> zoom = Values(GL_ZOOM_X, 1);
+         zoom.push_back(Values(GL_ZOOM_Y, 1)[0]);
+         return zoom;
+     }},
+    {"read buffer", [](bool b) { glReadBuffer(b ? GL_BACK : GL_FRONT); },
+     [] { return Values(GL_READ_BUFFER, 1); }},
+    {"accumulation clear value",
+     [](bool b) {
+         b ? glClearAccum(0.1f, 0.2f, 0.3f, 0.4f) : glClearAccum(0.5f, 0.25f, 0.125f, 1);
+     },
+     [] { return Values(GL_ACCUM_CLEAR_VALUE, 4); }},
+};
 
 }  // namespace
 
@@ -258,9 +306,10 @@ TEST_F(OverlayTest, EmptyStringOrUnknownFontOnlySetsTheRasterPosition) {
 }
 
 // Inside the overlay: pixel coordinates, identity model-view, no texturing,
-// depth test or lighting, byte-aligned unpacking. After it: everything as
-// before, whatever the caller changed in between, and the matrix mode
-// GL_MODELVIEW.
+// depth test or lighting, byte-aligned unpacking, and the viewport, stipple,
+// pixel-transfer and accumulation state as the caller left them. After it:
+// everything as before, whatever the caller changed in between, and the
+// matrix mode GL_MODELVIEW.
 TEST_F(OverlayTest, StateIsSetInsideAndRestoredAfter) {
     struct Case {
         bool switchesOn;
@@ -286,6 +335,13 @@ TEST_F(OverlayTest, StateIsSetInsideAndRestoredAfter) {
         RasterPosition rasterBefore = Raster();
         glColor4f(0, 1, 0, 1);
         for (GLenum s : switches) c.switchesOn ? glEnable(s) : glDisable(s);
+        // The stipple is read through the unpacking: byte-aligned rows here.
+        for (int i = 0; i < 6; ++i) glPixelStorei(kUnpack[i], kUnpackInOverlay[i]);
+        std::vector<double> savedBefore[std::size(kSavedStates)];
+        for (size_t i = 0; i < std::size(kSavedStates); ++i) {
+            kSavedStates[i].set(false);
+            savedBefore[i] = kSavedStates[i].get();
+        }
         for (int i = 0; i < 6; ++i) glPixelStorei(kUnpack[i], unpackBefore[i]);
         glPixelStorei(GL_PACK_ALIGNMENT, 2);
         glMatrixMode(c.modeBefore);
@@ -307,12 +363,18 @@ TEST_F(OverlayTest, StateIsSetInsideAndRestoredAfter) {
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(Integer(kUnpack[i]), kUnpackInOverlay[i]) << "unpack " << kUnpack[i];
         }
+        for (size_t i = 0; i < std::size(kSavedStates); ++i) {
+            EXPECT_EQ(kSavedStates[i].get(), savedBefore[i]) << kSavedStates[i].what << " inside";
+        }
         // What a caller may change in between.
         glColor3f(1, 1, 1);
         DrawString(10, 30, 4, "Frame rate");
-        glViewport(0, 0, 10, 10);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        for (size_t i = 0; i < std::size(kSavedStates); ++i) {
+            kSavedStates[i].set(true);
+            EXPECT_NE(kSavedStates[i].get(), savedBefore[i]) << kSavedStates[i].what << " not set";
+        }
         EndOverlay();
 
         EXPECT_EQ(StackDepths(), depthsBefore);
@@ -332,10 +394,9 @@ TEST_F(OverlayTest, StateIsSetInsideAndRestoredAfter) {
             EXPECT_EQ(Integer(kUnpack[i]), unpackBefore[i]) << "unpack " << kUnpack[i];
         }
         EXPECT_EQ(Integer(GL_PACK_ALIGNMENT), 2);
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], kW);
-        EXPECT_EQ(viewport[3], kH);
+        for (size_t i = 0; i < std::size(kSavedStates); ++i) {
+            EXPECT_EQ(kSavedStates[i].get(), savedBefore[i]) << kSavedStates[i].what << " after";
+        }
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 }

@@ -2,8 +2,8 @@
 // link it without pulling in the fake platform.
 #include "core_state.h"
 #include "frame_cycle.h"
+#include "measuring_modes.h"
 #include "shared.h"
-#include "test_state.h"
 
 void ResetCoreGlobals() {
     g_state = 0;

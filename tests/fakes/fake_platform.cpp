@@ -41,5 +41,6 @@ MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info) {
 BOOL SwapBuffers(HDC hdc) {
     g_fake.swaps += 1;
     g_fake.swapLastDC = hdc;
+    g_fake.clockMs += g_fake.swapMs;
     return TRUE;
 }

@@ -15,6 +15,7 @@ struct FakePlatform {
     JOYINFOEX joyLastAsk;  // the record as it was passed in, last call
     int swaps;             // calls of SwapBuffers
     HDC swapLastDC;        // its last device context
+    DWORD swapMs;          // added to the clock by every SwapBuffers: a swap that waits
 };
 
 extern FakePlatform g_fake;

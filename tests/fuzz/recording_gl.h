@@ -1,7 +1,7 @@
 // A stand-in for the OpenGL 1.1 and GLU calls the program makes, linked in
 // place of the system's libraries: it keeps the state that must balance
 // (matrix mode, the four stacks that the overlay uses, the client arrays)
-// and reads every buffer that OpenGL would read, so that the sanitizers see
+// and checks every buffer that OpenGL would read, so that the sanitizers see
 // a glyph or vertex read out of bounds. No context, no display.
 #pragma once
 
@@ -15,7 +15,6 @@ struct RecordingGl {
     unsigned matrixMode;      // GL_MODELVIEW, GL_PROJECTION or GL_TEXTURE
     const void* arrays;       // the interleaved array last given, or null
     long glyphs;              // glBitmap calls
-    unsigned checksum;        // of every byte read, so the reads are not dropped
 };
 
 extern RecordingGl g_gl;

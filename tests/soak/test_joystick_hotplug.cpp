@@ -13,10 +13,10 @@
 #include "frame_cycle.h"
 #include "instance.h"
 #include "layer.h"
+#include "measuring_modes.h"
 #include "render_context.h"
 #include "shared.h"
 #include "sys.h"
-#include "test_state.h"
 #include "window_events.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "gl_window.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -15,10 +16,21 @@ void ClearAll() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// Video comes up once and stays up until the process ends: its X connection
+// is then never the display's last one between two windows. A server without
+// -noreset resets when its last client leaves, and a connection made during
+// the reset fails ("x11 not available").
+bool StartVideoOnce() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+    return true;
+}
+
 }  // namespace
 
 bool OpenGlWindow(int width, int height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideoOnce()) {
         ADD_FAILURE() << "SDL video: " << SDL_GetError();
         return false;
     }
@@ -64,7 +76,6 @@ void CloseGlWindow() {
         SDL_DestroyWindow(g_testWindow);
         g_testWindow = nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Rgb PixelAt(int x, int yFromTop) {

@@ -27,7 +27,8 @@ bool OpenGlWindow(int width, int height);
 // Reopens the window at a new size, with the same state as OpenGlWindow.
 void ResizeGlWindow(int width, int height);
 
-// Destroys the window and the context.
+// Destroys the window and the context; the video subsystem stays up for the
+// next window of the process.
 void CloseGlWindow();
 
 // The back buffer's pixel at column x, row y counted from the top.

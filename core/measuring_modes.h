@@ -1,6 +1,7 @@
-// The test: a state machine advanced by exactly one step per rendered frame.
-// Mode 0 is the reaction test (red wait, green PUSH, response time and
-// average held for 3 s); mode 1 is the frame count with its row of squares.
+// The two measuring modes, one state machine advanced by exactly one step per
+// rendered frame. Mode 0 is the reaction test (red wait, green PUSH, response
+// time and average held for 3 s); mode 1 is the frame count with its row of
+// squares.
 #pragma once
 
 #include "sys.h"

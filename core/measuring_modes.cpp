@@ -1,4 +1,4 @@
-#include "test_state.h"
+#include "measuring_modes.h"
 
 #include <stdio.h>
 
@@ -15,10 +15,6 @@ int g_runFrames = 0;
 DWORD g_randomState = 1;
 
 namespace {
-
-// Milliseconds become seconds through this single-precision constant,
-// widened to double (0.0010000000474974513) for the product.
-const float kSecondsPerMs = 0.001f;
 
 const int kHoldMs = 3000;
 const int kRunLength = 120;
