@@ -70,7 +70,16 @@ void RestoreWindow(WindowId w) {
 }
 
 void SettleWindow(WindowId w) {
-    RestoreWindow(w);
+    // A busy manager may still act on the storm's last minimise after the
+    // first restore: ask again until the window is on the screen.
+    long long end = NowMs() + 10000;
+    for (;;) {
+        RestoreWindow(w);
+        XWindowAttributes a;
+        bool viewable = XGetWindowAttributes(g_xdisplay, w, &a) && a.map_state == IsViewable;
+        if (viewable || NowMs() >= end) break;
+        usleep(200 * 1000);
+    }
     XResizeWindow(g_xdisplay, w, 640, 480);
     XSync(g_xdisplay, False);
 }
