@@ -1,27 +1,29 @@
-// The display mode. A temporary mode is the one that SDL sets for the window
-// in full screen (RandR underneath): it lasts while the window is full screen
-// and goes with the window, with the desktop mode back, at the latest when
-// the process ends.
+// The display mode, and nothing else of the window. A temporary mode is the
+// one that SDL sets for the window in full screen (RandR underneath): it
+// lasts while the window is full screen and goes with the window, with the
+// desktop mode back, at the latest when the process ends. The window's style
+// and rectangle are the program's own calls' (window_style.cpp).
 #include <stdlib.h>
 
-#include "layer.h"
+#include "display_mode.h"
+#include "settle.h"
+#include "video.h"
+#include "window_record.h"
 
 namespace {
 
-const DWORD kCdsTest = 0x00000002;  // only ask whether the mode would do
-const Uint32 kModeSettleMs = 500;   // a mode switch may take the server a while
+const Uint32 kModeSettleMs = 500;  // a mode switch may take the server a while
 
 bool g_displayModeSet = false;
 bool g_exitHookSet = false;
-int g_windowedWidth = 0;  // the client size before the mode was set
-int g_windowedHeight = 0;
+int g_modeWidth = 0;
+int g_modeHeight = 0;
 
 // Bits per pixel as the platform counts them, storage included: 24-bit
 // colour in 32-bit pixels is 32.
 DWORD BitsPerPel(Uint32 format) { return (DWORD)SDL_BYTESPERPIXEL(format) * 8; }
 
-// The primary display's first mode (SDL lists the highest rate first) that
-// has every field the record names.
+// The primary display's first mode that has every field the record names.
 bool FindMode(const DEVMODEA& request, SDL_DisplayMode* found) {
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
@@ -31,14 +33,16 @@ bool FindMode(const DEVMODEA& request, SDL_DisplayMode* found) {
         if ((fields & DM_PELSWIDTH) && (DWORD)mode.w != request.dmPelsWidth) continue;
         if ((fields & DM_PELSHEIGHT) && (DWORD)mode.h != request.dmPelsHeight) continue;
         if ((fields & DM_BITSPERPEL) && BitsPerPel(mode.format) != request.dmBitsPerPel) continue;
-        // 0 and 1 stand for the display's default rate.
-        if ((fields & DM_DISPLAYFREQUENCY) && request.dmDisplayFrequency > 1 &&
-            (DWORD)mode.refresh_rate != request.dmDisplayFrequency)
-            continue;
         *found = mode;
         return true;
     }
     return false;
+}
+
+bool CoversTheMode() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(g_sdlWindow, &width, &height);
+    return width == g_modeWidth && height == g_modeHeight;
 }
 
 }  // namespace
@@ -49,24 +53,20 @@ void LinuxRestoreDisplayMode() {
     if (g_sdlWindow) SDL_SetWindowFullscreen(g_sdlWindow, 0);
 }
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!mode) {
         if (g_displayModeSet && g_sdlWindow) {
             LinuxRestoreDisplayMode();
-            // SDL left the frame and sizing alone while in full screen.
-            LinuxApplyWindowStyle();
-            LinuxSettleSize(g_windowedWidth, g_windowedHeight, kModeSettleMs);
+            LinuxReportCurrentSize();
         }
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (!LinuxEnsureVideo()) return DISP_CHANGE_FAILED;
     SDL_DisplayMode found;
     if (!FindMode(*mode, &found)) return DISP_CHANGE_BADMODE;
-    if (flags & kCdsTest) return DISP_CHANGE_SUCCESSFUL;
     // SDL sets a mode only for a full-screen window: without the window there
     // is nothing to set it for.
     if (!g_sdlWindow) return DISP_CHANGE_FAILED;
-    if (!g_displayModeSet) SDL_GetWindowSize(g_sdlWindow, &g_windowedWidth, &g_windowedHeight);
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
@@ -80,6 +80,9 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     }
     // The window now covers the display: its new client size comes back as
     // WM_SIZE before the call returns.
-    LinuxSettleSize(found.w, found.h, kModeSettleMs);
+    g_modeWidth = found.w;
+    g_modeHeight = found.h;
+    LinuxSettleUntil(CoversTheMode, kModeSettleMs);
+    LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }
