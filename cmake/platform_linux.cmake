@@ -21,7 +21,7 @@ add_custom_command(OUTPUT ${QUORLIN_ICON_SOURCE}
 add_library(quorlin_platform STATIC ${QUORLIN_PLATFORM_SOURCES} ${QUORLIN_ICON_SOURCE})
 target_include_directories(quorlin_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform
   PRIVATE ${CMAKE_SOURCE_DIR}/res)
-target_link_libraries(quorlin_platform PUBLIC SDL2::SDL2 quorlin_opengl PRIVATE X11::X11)
+target_link_libraries(quorlin_platform PUBLIC SDL2::SDL2 quorlin_opengl PRIVATE X11::X11 X11::Xrandr)
 
 function(quorlin_add_program name)
   add_executable(${name} ${CMAKE_SOURCE_DIR}/platform/linux/main.cpp)

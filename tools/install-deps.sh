@@ -3,7 +3,7 @@
 # usage: tools/install-deps.sh build|run|test|windows|bench
 set -eu
 
-build_pkgs="cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+build_pkgs="cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
 run_pkgs="xvfb x11-utils imagemagick xdotool"
 test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox

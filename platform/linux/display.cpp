@@ -1,20 +1,26 @@
-// The display mode, and nothing else of the window. A temporary mode is the
-// one that SDL sets for the window in full screen (RandR underneath): it
-// lasts while the window is full screen and goes with the window, with the
-// desktop mode back, at the latest when the process ends. The window's style
-// and rectangle are the program's own calls' (window_style.cpp).
+// The display mode, and nothing else of the window. Under a window manager a
+// temporary mode is the one that SDL sets for the window in full screen
+// (RandR underneath), which the manager keeps on top: it lasts while the
+// window is full screen and goes with the window, with the desktop mode
+// back, at the latest when the process ends. Without a manager the mode is
+// set through RandR directly: SDL's full-screen call would wait for a
+// manager's answer on every switch, and there the window needs nothing of
+// full screen to cover the display. The window's style and rectangle are the
+// program's own calls' (window_style.cpp).
 #include <stdlib.h>
 
 #include "display_mode.h"
 #include "settle.h"
 #include "video.h"
 #include "window_record.h"
+#include "x11_randr.h"
 
 namespace {
 
 const Uint32 kModeSettleMs = 500;  // a mode switch may take the server a while
 
 bool g_displayModeSet = false;
+bool g_modeSetDirectly = false;  // through RandR rather than SDL's full screen
 bool g_exitHookSet = false;
 int g_modeWidth = 0;
 int g_modeHeight = 0;
@@ -50,8 +56,27 @@ bool CoversTheMode() {
 void LinuxRestoreDisplayMode() {
     if (!g_displayModeSet) return;
     g_displayModeSet = false;
-    if (g_sdlWindow) SDL_SetWindowFullscreen(g_sdlWindow, 0);
+    if (g_modeSetDirectly) {
+        LinuxRandrRestore();
+    } else if (g_sdlWindow) {
+        SDL_SetWindowFullscreen(g_sdlWindow, 0);
+    }
+    g_modeSetDirectly = false;
 }
+
+namespace {
+
+void NoteModeSet() {
+    g_displayModeSet = true;
+    // The end of the process gives the desktop its mode back, as it does for
+    // a temporary change on the platform.
+    if (!g_exitHookSet) {
+        atexit(LinuxRestoreDisplayMode);
+        g_exitHookSet = true;
+    }
+}
+
+}  // namespace
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!mode) {
@@ -67,17 +92,16 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // SDL sets a mode only for a full-screen window: without the window there
     // is nothing to set it for.
     if (!g_sdlWindow) return DISP_CHANGE_FAILED;
+    if (!g_windowManaged && LinuxRandrSetMode(g_sdlWindow, found.w, found.h)) {
+        g_modeSetDirectly = true;
+        NoteModeSet();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
     }
-    g_displayModeSet = true;
-    // The end of the process gives the desktop its mode back, as it does for
-    // a temporary change on the platform.
-    if (!g_exitHookSet) {
-        atexit(LinuxRestoreDisplayMode);
-        g_exitHookSet = true;
-    }
+    NoteModeSet();
     // The window now covers the display: its new client size comes back as
     // WM_SIZE before the call returns.
     g_modeWidth = found.w;

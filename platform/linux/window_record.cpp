@@ -6,6 +6,7 @@ WNDPROC g_windowProc = nullptr;
 LONG g_windowStyle = 0;
 bool g_windowMinimized = false;
 bool g_windowGone = false;
+bool g_windowManaged = false;
 
 namespace {
 
@@ -56,5 +57,6 @@ void LinuxForgetWindow() {
     g_windowStyle = 0;
     g_windowMinimized = false;
     g_windowGone = false;
+    g_windowManaged = false;
     g_sizeReported = false;
 }

@@ -13,6 +13,7 @@ extern WNDPROC g_windowProc;
 extern LONG g_windowStyle;      // GWL_STYLE as last set, without WS_VISIBLE
 extern bool g_windowMinimized;  // off the screen by the user's or the manager's hand
 extern bool g_windowGone;       // destroyed by another client of the X server
+extern bool g_windowManaged;    // a window manager frames it: asked when it is first shown
 
 // WM_SIZE's kinds of change.
 const WPARAM kSizeRestored = 0;

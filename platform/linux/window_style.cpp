@@ -20,7 +20,6 @@ struct Frame {
     }
 };
 
-bool g_wmPresent = false;
 bool g_borderedFrameKnown = false;
 Frame g_borderedFrame = {0, 0, 0, 0};
 bool g_stylePending = false;
@@ -43,7 +42,7 @@ bool IsNotMaximized() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_MAX
 // manager, the manager's bordered frame otherwise.
 Frame ExpectedFrame() {
     Frame none = {0, 0, 0, 0};
-    if (!g_wmPresent || !LinuxIsBordered(g_windowStyle)) return none;
+    if (!g_windowManaged || !LinuxIsBordered(g_windowStyle)) return none;
     return g_borderedFrameKnown ? g_borderedFrame : SdlFrame();
 }
 
@@ -102,10 +101,10 @@ void SetClientRect(const Frame& frame) {
 
 }  // namespace
 
-void LinuxNoteWindowManager(bool present) { g_wmPresent = present; }
+void LinuxNoteWindowManager(bool present) { g_windowManaged = present; }
 
 void LinuxLearnFrame() {
-    if (!g_wmPresent || g_borderedFrameKnown || !LinuxIsBordered(g_windowStyle)) return;
+    if (!g_windowManaged || g_borderedFrameKnown || !LinuxIsBordered(g_windowStyle)) return;
     if (!IsShown() || IsFullscreen() || g_windowMinimized) return;
     if (LinuxSettleUntil(HasFrame, kManagerWaitMs)) {
         g_borderedFrame = SdlFrame();
@@ -130,7 +129,7 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
         LinuxReportCurrentSize();
         return;
     }
-    bool managed = g_wmPresent && restyle != kRestyleWaits && IsShown() && !g_windowMinimized;
+    bool managed = g_windowManaged && restyle != kRestyleWaits && IsShown() && !g_windowMinimized;
     if (managed && restyle == kRestyleDone) {
         LinuxLearnFrame();
         g_wantFrame = ExpectedFrame();
@@ -159,7 +158,6 @@ void LinuxApplyPendingStyle() {
 }
 
 void LinuxResetWindowStyle() {
-    g_wmPresent = false;
     g_borderedFrameKnown = false;
     g_stylePending = false;
     g_placed = false;

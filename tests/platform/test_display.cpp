@@ -111,6 +111,9 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
         SCOPED_TRACE(round);
         DEVMODEA mode = ModeRecord(640, 480, 32, kAllFields);
         EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+        EXPECT_EQ(ScreenSize(), (Size{640, 480}));
+        EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN)
+            << "the mode alone: without a manager the window needs nothing more";
         BecomePopup(hwnd);
         EXPECT_EQ(ScreenSize(), (Size{640, 480}));
         Geometry g = OnServer();
