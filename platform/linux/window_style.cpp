@@ -60,7 +60,10 @@ enum Restyle { kRestyleNone, kRestyleDone, kRestyleWaits };
 // that is off the screen (minimised) to be on it again before it changes
 // the frame: then the change waits.
 Restyle ApplyStyle() {
-    if (SdlHasStyle()) return kRestyleNone;
+    if (SdlHasStyle()) {
+        g_stylePending = false;
+        return kRestyleNone;
+    }
     if (IsFullscreen() || (IsShown() && !LinuxWindowViewable(g_sdlWindow))) {
         g_stylePending = true;
         return kRestyleWaits;
