@@ -24,6 +24,11 @@ void LinuxStartJoysticks() {
     if (g_sdlJoystickReady) return;
     // Joystick input counts whether or not the window has the focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Joystick 1 is the system's own joystick device, as the platform's
+    // multimedia joystick is; SDL's own USB and HID drivers for game
+    // controllers stay off (their start-up also leaves the process in a
+    // state that AddressSanitizer's leak check at exit trips over).
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     g_sdlJoystickReady = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
