@@ -1,39 +1,35 @@
-// The window's device context and its OpenGL rendering contexts, on SDL's
+// The window's device context and its OpenGL rendering context, on SDL's
 // OpenGL support (GLX). The device context is a token for the window; its one
-// pixel format is the visual that the window was made with.
+// pixel format is the visual that the window was made with. The program
+// makes one rendering context; so does the layer.
+#include "context.h"
+
 #include <string.h>
 
-#include "layer.h"
+#include "window_record.h"
 
 namespace {
 
 const int kOnlyPixelFormat = 1;
-const int kMaxContexts = 4;
 
 char g_deviceContextToken;  // the window's device context points here
 bool g_pixelFormatSet = false;
-SDL_GLContext g_contexts[kMaxContexts];  // a rendering context points at its slot
+SDL_GLContext g_context = nullptr;  // the rendering context's handle points here
 
 HDC WindowDeviceContext() { return g_sdlWindow ? (HDC)&g_deviceContextToken : nullptr; }
 
 bool IsWindowDeviceContext(HDC hdc) { return hdc && hdc == WindowDeviceContext(); }
 
-int ContextSlot(HGLRC rc) {
-    for (int i = 0; i < kMaxContexts; ++i) {
-        if (g_contexts[i] && rc == (HGLRC)&g_contexts[i]) return i;
-    }
-    return -1;
-}
+bool IsContext(HGLRC rc) { return g_context && rc == (HGLRC)&g_context; }
 
 // SDL unbinds a context that is current before it deletes it.
-void DeleteContextAt(int slot) {
-    SDL_GL_DeleteContext(g_contexts[slot]);
-    g_contexts[slot] = nullptr;
+void DeleteContext() {
+    SDL_GL_DeleteContext(g_context);
+    g_context = nullptr;
 }
 
-// wglSwapIntervalEXT and wglGetSwapIntervalEXT, as the extension has them.
+// wglSwapIntervalEXT, as the extension has it.
 BOOL SwapIntervalEXT(int interval) { return SDL_GL_SetSwapInterval(interval) == 0 ? TRUE : FALSE; }
-int GetSwapIntervalEXT() { return SDL_GL_GetSwapInterval(); }
 
 // Whether the driver lets the current context's swap interval be set: SDL
 // tells only by trying, so the interval in force is set again.
@@ -48,9 +44,7 @@ void LinuxPrepareVisual() {
 }
 
 void LinuxDeleteContexts() {
-    for (int i = 0; i < kMaxContexts; ++i) {
-        if (g_contexts[i]) DeleteContextAt(i);
-    }
+    if (g_context) DeleteContext();
     g_pixelFormatSet = false;
 }
 
@@ -75,7 +69,7 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
 }
 
 BOOL SwapBuffers(HDC hdc) {
-    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return FALSE;
+    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet || g_windowGone) return FALSE;
     // Without the window's context current there is nothing to present.
     if (SDL_GL_GetCurrentWindow() != g_sdlWindow || !SDL_GL_GetCurrentContext()) return FALSE;
     SDL_GL_SwapWindow(g_sdlWindow);
@@ -83,12 +77,7 @@ BOOL SwapBuffers(HDC hdc) {
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return nullptr;
-    int slot = -1;
-    for (int i = 0; i < kMaxContexts && slot < 0; ++i) {
-        if (!g_contexts[i]) slot = i;
-    }
-    if (slot < 0) return nullptr;
+    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet || g_context) return nullptr;
     // Version 1.x with no profile: a legacy context, which is the
     // compatibility profile.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
@@ -103,8 +92,8 @@ HGLRC wglCreateContext(HDC hdc) {
     SDL_GLContext context = SDL_GL_CreateContext(g_sdlWindow);
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
     if (!context) return nullptr;
-    g_contexts[slot] = context;
-    return (HGLRC)&g_contexts[slot];
+    g_context = context;
+    return (HGLRC)&g_context;
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC rc) {
@@ -112,15 +101,13 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC rc) {
         if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(nullptr, nullptr);
         return TRUE;
     }
-    int slot = ContextSlot(rc);
-    if (slot < 0 || !IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return FALSE;
-    return SDL_GL_MakeCurrent(g_sdlWindow, g_contexts[slot]) == 0 ? TRUE : FALSE;
+    if (!IsContext(rc) || !IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return FALSE;
+    return SDL_GL_MakeCurrent(g_sdlWindow, g_context) == 0 ? TRUE : FALSE;
 }
 
 BOOL wglDeleteContext(HGLRC rc) {
-    int slot = ContextSlot(rc);
-    if (slot < 0) return FALSE;
-    DeleteContextAt(slot);
+    if (!IsContext(rc)) return FALSE;
+    DeleteContext();
     return TRUE;
 }
 
@@ -129,9 +116,6 @@ PROC wglGetProcAddress(LPCSTR name) {
     if (!name || !SDL_GL_GetCurrentContext()) return nullptr;
     if (strcmp(name, "wglSwapIntervalEXT") == 0) {
         return SwapControlOffered() ? (PROC)SwapIntervalEXT : nullptr;
-    }
-    if (strcmp(name, "wglGetSwapIntervalEXT") == 0) {
-        return SwapControlOffered() ? (PROC)GetSwapIntervalEXT : nullptr;
     }
     if (strncmp(name, "wgl", 3) == 0) return nullptr;  // no other window-system extension
     return (PROC)SDL_GL_GetProcAddress(name);

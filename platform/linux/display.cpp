@@ -1,28 +1,36 @@
-// The display mode. A temporary mode is the one that SDL sets for the window
-// in full screen (RandR underneath): it lasts while the window is full screen
-// and goes with the window, with the desktop mode back, at the latest when
-// the process ends.
+// The display mode, and nothing else of the window. Under a window manager a
+// temporary mode is the one that SDL sets for the window in full screen
+// (RandR underneath), which the manager keeps on top: it lasts while the
+// window is full screen and goes with the window, with the desktop mode
+// back, at the latest when the process ends. Without a manager the mode is
+// set through RandR directly: SDL's full-screen call would wait for a
+// manager's answer on every switch, and there the window needs nothing of
+// full screen to cover the display. The window's style and rectangle are the
+// program's own calls' (window_style.cpp).
 #include <stdlib.h>
 
-#include "layer.h"
+#include "display_mode.h"
 #include "mode_guardian.h"
+#include "settle.h"
+#include "video.h"
+#include "window_record.h"
+#include "x11_randr.h"
 
 namespace {
 
-const DWORD kCdsTest = 0x00000002;  // only ask whether the mode would do
-const Uint32 kModeSettleMs = 500;   // a mode switch may take the server a while
+const Uint32 kModeSettleMs = 500;  // a mode switch may take the server a while
 
 bool g_displayModeSet = false;
+bool g_modeSetDirectly = false;  // through RandR rather than SDL's full screen
 bool g_exitHookSet = false;
-int g_windowedWidth = 0;  // the client size before the mode was set
-int g_windowedHeight = 0;
+int g_modeWidth = 0;
+int g_modeHeight = 0;
 
 // Bits per pixel as the platform counts them, storage included: 24-bit
 // colour in 32-bit pixels is 32.
 DWORD BitsPerPel(Uint32 format) { return (DWORD)SDL_BYTESPERPIXEL(format) * 8; }
 
-// The primary display's first mode (SDL lists the highest rate first) that
-// has every field the record names.
+// The primary display's first mode that has every field the record names.
 bool FindMode(const DEVMODEA& request, SDL_DisplayMode* found) {
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
@@ -32,14 +40,16 @@ bool FindMode(const DEVMODEA& request, SDL_DisplayMode* found) {
         if ((fields & DM_PELSWIDTH) && (DWORD)mode.w != request.dmPelsWidth) continue;
         if ((fields & DM_PELSHEIGHT) && (DWORD)mode.h != request.dmPelsHeight) continue;
         if ((fields & DM_BITSPERPEL) && BitsPerPel(mode.format) != request.dmBitsPerPel) continue;
-        // 0 and 1 stand for the display's default rate.
-        if ((fields & DM_DISPLAYFREQUENCY) && request.dmDisplayFrequency > 1 &&
-            (DWORD)mode.refresh_rate != request.dmDisplayFrequency)
-            continue;
         *found = mode;
         return true;
     }
     return false;
+}
+
+bool CoversTheMode() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(g_sdlWindow, &width, &height);
+    return width == g_modeWidth && height == g_modeHeight;
 }
 
 }  // namespace
@@ -47,36 +57,18 @@ bool FindMode(const DEVMODEA& request, SDL_DisplayMode* found) {
 void LinuxRestoreDisplayMode() {
     if (!g_displayModeSet) return;
     g_displayModeSet = false;
-    if (g_sdlWindow) SDL_SetWindowFullscreen(g_sdlWindow, 0);
+    if (g_modeSetDirectly) {
+        LinuxRandrRestore();
+    } else if (g_sdlWindow) {
+        SDL_SetWindowFullscreen(g_sdlWindow, 0);
+    }
+    g_modeSetDirectly = false;
     LinuxDisplayModeGivenBack(g_sdlWindow);
 }
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    if (!mode) {
-        if (g_displayModeSet && g_sdlWindow) {
-            LinuxRestoreDisplayMode();
-            // SDL left the frame and sizing alone while in full screen.
-            LinuxApplyWindowStyle();
-            LinuxSettleSize(g_windowedWidth, g_windowedHeight, kModeSettleMs);
-        }
-        return DISP_CHANGE_SUCCESSFUL;
-    }
-    if (!LinuxEnsureVideo()) return DISP_CHANGE_FAILED;
-    SDL_DisplayMode found;
-    if (!FindMode(*mode, &found)) return DISP_CHANGE_BADMODE;
-    if (flags & kCdsTest) return DISP_CHANGE_SUCCESSFUL;
-    // SDL sets a mode only for a full-screen window: without the window there
-    // is nothing to set it for.
-    if (!g_sdlWindow) return DISP_CHANGE_FAILED;
-    if (!g_displayModeSet) {
-        SDL_GetWindowSize(g_sdlWindow, &g_windowedWidth, &g_windowedHeight);
-        // However the program ends, the desktop gets this mode back.
-        LinuxGuardDisplayMode(g_sdlWindow);
-    }
-    if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
-        SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
-        return DISP_CHANGE_FAILED;
-    }
+namespace {
+
+void NoteModeSet() {
     g_displayModeSet = true;
     // The end of the process gives the desktop its mode back, as it does for
     // a temporary change on the platform.
@@ -84,8 +76,41 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
         atexit(LinuxRestoreDisplayMode);
         g_exitHookSet = true;
     }
+}
+
+}  // namespace
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+    if (!mode) {
+        if (g_displayModeSet && g_sdlWindow) {
+            LinuxRestoreDisplayMode();
+            LinuxReportCurrentSize();
+        }
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (!LinuxEnsureVideo()) return DISP_CHANGE_FAILED;
+    SDL_DisplayMode found;
+    if (!FindMode(*mode, &found)) return DISP_CHANGE_BADMODE;
+    // SDL sets a mode only for a full-screen window: without the window there
+    // is nothing to set it for.
+    if (!g_sdlWindow) return DISP_CHANGE_FAILED;
+    // However the program ends, the desktop gets its mode back.
+    if (!g_displayModeSet) LinuxGuardDisplayMode(g_sdlWindow);
+    if (!g_windowManaged && LinuxRandrSetMode(g_sdlWindow, found.w, found.h)) {
+        g_modeSetDirectly = true;
+        NoteModeSet();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
+        SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
+        return DISP_CHANGE_FAILED;
+    }
+    NoteModeSet();
     // The window now covers the display: its new client size comes back as
     // WM_SIZE before the call returns.
-    LinuxSettleSize(found.w, found.h, kModeSettleMs);
+    g_modeWidth = found.w;
+    g_modeHeight = found.h;
+    LinuxSettleUntil(CoversTheMode, kModeSettleMs);
+    LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -1,6 +1,6 @@
 // The module's instance handle and its resources: the application icon, the
 // standard arrow and the black brush, as tokens that the layer recognises.
-#include "layer.h"
+#include "instance.h"
 #include "resource.h"
 
 namespace {

@@ -11,3 +11,6 @@ HINSTANCE LinuxInstance();
 // The application icon (res/quorlin.ico, compiled in) as a new surface that
 // the caller owns, or null when it cannot be decoded.
 SDL_Surface* LinuxCreateAppIcon();
+
+// The picture behind an icon handle of LoadIconA, or null.
+SDL_Surface* LinuxIconSurface(HICON icon);

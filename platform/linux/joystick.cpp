@@ -1,7 +1,7 @@
 // Joystick 1 through SDL2: the first joystick SDL sees, read afresh on every
-// call, so one plugged in or pulled out during the run is picked up or
-// dropped at the next reading.
-#include <SDL.h>
+// call. One plugged in or pulled out during the run is picked up or dropped
+// as the event pump takes its arrival or departure, outside the frames.
+#include "joystick.h"
 
 #include "sys.h"
 
@@ -10,34 +10,54 @@ namespace {
 SDL_Joystick* g_sdlJoystick = nullptr;  // the device behind joystick 1, while open
 bool g_sdlJoystickReady = false;
 
-bool EnsureJoystickSubsystem() {
-    if (g_sdlJoystickReady) return true;
-    // Joystick input counts whether or not the window has the focus.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    g_sdlJoystickReady = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-    return g_sdlJoystickReady;
-}
-
 // SDL's axes run -32768..32767; the platform's scale is 0..65535, centre 0x8000.
 DWORD AxisPosition(Sint16 value) { return (DWORD)((int)value + 32768); }
 
+void CloseJoystick() {
+    if (g_sdlJoystick) SDL_JoystickClose(g_sdlJoystick);
+    g_sdlJoystick = nullptr;
+}
+
 }  // namespace
+
+void LinuxStartJoysticks() {
+    if (g_sdlJoystickReady) return;
+    // Joystick input counts whether or not the window has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Joystick 1 is the system's own joystick device, as the platform's
+    // multimedia joystick is; SDL's own USB and HID drivers for game
+    // controllers stay off (their start-up also leaves the process in a
+    // state that AddressSanitizer's leak check at exit trips over).
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+    g_sdlJoystickReady = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+}
+
+void LinuxStopJoysticks() {
+    CloseJoystick();
+    if (g_sdlJoystickReady) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    g_sdlJoystickReady = false;
+}
+
+void LinuxJoystickAdded() {
+    if (!g_sdlJoystickReady || g_sdlJoystick || SDL_NumJoysticks() < 1) return;
+    g_sdlJoystick = SDL_JoystickOpen(0);
+}
+
+void LinuxJoystickRemoved(SDL_JoystickID id) {
+    if (!g_sdlJoystick || SDL_JoystickInstanceID(g_sdlJoystick) != id) return;
+    CloseJoystick();
+    LinuxJoystickAdded();
+}
 
 MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info) {
     if (info == nullptr || info->dwSize < sizeof(JOYINFOEX)) return JOYERR_PARMS;
     if (id != JOYSTICKID1) return JOYERR_PARMS;
-    if (!EnsureJoystickSubsystem()) return JOYERR_UNPLUGGED;
+    if (!g_sdlJoystick) return JOYERR_UNPLUGGED;
 
-    SDL_JoystickUpdate();  // also notices devices added and removed
-    if (g_sdlJoystick && !SDL_JoystickGetAttached(g_sdlJoystick)) {
-        SDL_JoystickClose(g_sdlJoystick);
-        g_sdlJoystick = nullptr;
-    }
-    if (!g_sdlJoystick) {
-        if (SDL_NumJoysticks() < 1) return JOYERR_UNPLUGGED;
-        g_sdlJoystick = SDL_JoystickOpen(0);
-        if (!g_sdlJoystick) return JOYERR_UNPLUGGED;
-        SDL_JoystickUpdate();
+    SDL_JoystickUpdate();  // the state at the moment of the question
+    if (!SDL_JoystickGetAttached(g_sdlJoystick)) {
+        CloseJoystick();  // cheap; the next device is opened from the event pump
+        return JOYERR_UNPLUGGED;
     }
 
     SDL_Joystick* stick = g_sdlJoystick;

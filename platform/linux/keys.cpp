@@ -2,7 +2,7 @@
 // letter that the keyboard layout gives them, as the platform does; every
 // other key after its place on the keyboard (digits, punctuation as on a US
 // layout, function, editing and modifier keys, the keypad).
-#include "layer.h"
+#include "keys.h"
 
 // Virtual keys that the program itself never names.
 #define VK_CANCEL 0x03
@@ -178,5 +178,5 @@ WORD LinuxVirtualKey(const SDL_Keysym& keysym) {
     for (const KeyPlace& place : kPlaces) {
         if (place.scancode == code) return place.vk;
     }
-    return 0;
+    return kVkNoMapping;
 }

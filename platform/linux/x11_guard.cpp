@@ -1,4 +1,4 @@
-// What the layer needs of X11 itself, beneath SDL.
+// What the layer needs of X11's errors, beneath SDL.
 //
 // Under X, a request to focus a window fails with BadMatch when the window
 // is no longer viewable, and the default error handler then ends the
@@ -6,20 +6,34 @@
 // there is no window manager, after mapping); a window manager can unmap the
 // window between SDL's check and its request, as a user who minimises at the
 // moment of an Alt+Enter does. That failure is harmless: the window simply
-// does not get the focus. Every other error goes on to SDL's handler.
+// does not get the focus.
+//
+// Another client can destroy the window. Until the destruction has reached
+// the window's procedure, requests about it (a buffer swap, SDL's own) fail
+// with BadWindow or BadDrawable; once it is known, the program is ending and
+// nothing it asks about the window matters. Every other error goes on to
+// SDL's handler.
+#include "x11_guard.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <string.h>
 
-#include "x11_guard.h"
-
 namespace {
 
 XErrorHandler g_nextHandler = nullptr;
+Display* g_display = nullptr;
+XID g_window = 0;
+bool g_windowLost = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+    if (g_window && error->resourceid == g_window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        g_windowLost = true;
+    }
+    if (g_windowLost) return 0;
     return g_nextHandler ? g_nextHandler(display, error) : 0;
 }
 
@@ -38,14 +52,21 @@ void LinuxGuardX11Errors() {
     if (previous != OnXError) g_nextHandler = previous;
 }
 
-bool LinuxWindowViewable(SDL_Window* window) {
-    if (!window || !OnX11()) return true;
+void LinuxGuardWindow(SDL_Window* window) {
+    // The answers to requests about the window before come in first.
+    if (g_display) XSync(g_display, False);
+    g_display = nullptr;
+    g_window = 0;
+    g_windowLost = false;
+    if (!window || !OnX11()) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
-        return true;
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        g_display = info.info.x11.display;
+        g_window = info.info.x11.window;
     }
-    return attributes.map_state == IsViewable;
 }
+
+void LinuxNoteWindowLost() { g_windowLost = g_window != 0; }
+
+bool LinuxWindowLost() { return g_windowLost; }

@@ -1,12 +1,18 @@
-// What the layer does with X11 itself, beneath SDL. Apart from layer.h: X's
-// protocol headers have names of their own for BOOL and the like.
+// What the layer does with X11's errors, beneath SDL. Apart from the
+// layer's other headers: X's protocol headers have names of their own for
+// BOOL and the like.
 #pragma once
 
 #include <SDL.h>
 
-// Keeps a focus request for a window that has just left the screen from
-// ending the process (X11 only; SDL's error handler stays for the rest).
+// Keeps a focus request for a window that has just left the screen, and
+// every request about a window that another client destroyed, from ending
+// the process (X11 only; SDL's error handler stays for the rest).
 void LinuxGuardX11Errors();
-
-// Whether the X server shows the window now; true where it cannot be told.
-bool LinuxWindowViewable(SDL_Window* window);
+// The window whose loss the guard watches for.
+void LinuxGuardWindow(SDL_Window* window);
+// The watched window is known to be gone: every later error is the echo of
+// requests about it.
+void LinuxNoteWindowLost();
+// Whether the watched window has been found gone (by an error or an event).
+bool LinuxWindowLost();

@@ -73,6 +73,12 @@ bool SendDeleteWindow(Window w) {
                              (long)XInternAtom(g_xdisplay, "WM_DELETE_WINDOW", False), CurrentTime);
 }
 
+bool DestroyFromOutside(Window w) {
+    XDestroyWindow(g_xdisplay, w);
+    XSync(g_xdisplay, False);
+    return true;
+}
+
 bool WmCloseWindow(Window w) {
     // What a pager or `wmctrl -c` sends (source 2: the user's direct request);
     // the manager then asks the window.

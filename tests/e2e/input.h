@@ -33,6 +33,9 @@ bool ActivateWindow(WindowId w);  // raises, maps and restores it
 bool SendDeleteWindow(WindowId w);
 // A close request through the window manager (_NET_CLOSE_WINDOW).
 bool WmCloseWindow(WindowId w);
+// The window destroyed from the harness's own connection, as another
+// client (a desktop's forced close of the window alone) does it.
+bool DestroyFromOutside(WindowId w);
 // A click on the close box of openbox's default theme: the rightmost button
 // of the title bar.
 bool ClickCloseBox(WindowId w);

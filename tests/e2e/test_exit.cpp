@@ -1,5 +1,7 @@
 // How the program ends: every quit request with 0, no display with E_FAIL's
-// low byte 5, and a display without OpenGL still running until Escape.
+// low byte 5, a display without OpenGL still running until Escape, and a
+// window destroyed by another client.
+#include <stdio.h>
 #include <unistd.h>
 
 #include <string>
@@ -82,4 +84,34 @@ TEST_F(WithoutOpenGl, RunsWithoutACrashAndEndsOnEscape) {
     ASSERT_TRUE(IsRunning(g_programPid)) << "the program ended by itself";
     ASSERT_TRUE(PressKeys("Escape"));
     EXPECT_EQ(ExitCode(10000), 0);
+}
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+}  // namespace
+
+using DestroyedWindow = E2eTest;
+
+// Another client destroys the window (as a desktop's "close by force" of the
+// window alone does): the program ends as on the window's destruction, with
+// exit code 0 and no X error on its output.
+TEST_F(DestroyedWindow, EndsQuietlyWithExitCode0) {
+    Shot first;
+    WindowId w = Launch(SessionOptions{false, true}, &first);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(DestroyFromOutside(w));
+    EXPECT_EQ(ExitCode(10000), 0);
+    std::string log = ReadFile(TestOutputDir() + "/program.log");
+    EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
 }

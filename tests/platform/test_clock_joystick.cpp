@@ -1,9 +1,12 @@
 // The Linux layer's millisecond clock and joystick 1, the latter through
-// SDL's virtual joystick attached in this process.
+// SDL's virtual joystick attached in this process. The layer opens a device
+// when the event pump (PeekMessageA) takes its arrival, never inside
+// joyGetPosEx.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include "joystick.h"
 #include "sys.h"
 
 namespace {
@@ -15,12 +18,24 @@ JOYINFOEX Ask() {
     return info;
 }
 
+// The program's loop between frames: the queue and the event pump.
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 // A virtual joystick with two axes and 32 buttons, opened so that the test
-// can move it; joyGetPosEx sees it as joystick 1.
+// can move it; joyGetPosEx sees it as joystick 1 once the pump has taken its
+// arrival.
 class VirtualJoystickTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        LinuxStartJoysticks();
+        ASSERT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK)) << SDL_GetError();
+        Attach();
+    }
+    void Attach() {
         int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
         ASSERT_GE(index, 0) << SDL_GetError();
         device_ = SDL_JoystickOpen(index);
@@ -30,7 +45,7 @@ class VirtualJoystickTest : public ::testing::Test {
     void TearDown() override {
         if (device_) SDL_JoystickClose(device_);
         if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        LinuxStopJoysticks();
     }
     void Set(Sint16 x, Sint16 y, DWORD buttons) {
         SDL_JoystickSetVirtualAxis(device_, 0, x);
@@ -60,7 +75,11 @@ TEST(Clock, CountsMillisecondsSinceSystemStartInThirtyTwoBits) {
 
 TEST(Joystick, NoneAttachedIsUnplugged) {
     JOYINFOEX info = Ask();
-    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED);
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED) << "not started";
+    LinuxStartJoysticks();
+    Pump();
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED) << "none there";
+    LinuxStopJoysticks();
 }
 
 TEST(Joystick, BadParametersAreRefused) {
@@ -70,7 +89,17 @@ TEST(Joystick, BadParametersAreRefused) {
     EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_PARMS);
 }
 
+TEST_F(VirtualJoystickTest, OpenedByThePumpNotByTheReading) {
+    JOYINFOEX info = Ask();
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED)
+        << "its arrival has not been taken yet";
+    Pump();
+    info = Ask();
+    EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_NOERROR);
+}
+
 TEST_F(VirtualJoystickTest, AxesAndButtonsMapOntoThePlatformScale) {
+    Pump();
     const struct {
         Sint16 x, y;
         DWORD buttons;
@@ -93,6 +122,7 @@ TEST_F(VirtualJoystickTest, AxesAndButtonsMapOntoThePlatformScale) {
 }
 
 TEST_F(VirtualJoystickTest, PulledOutThenPluggedInIsDroppedThenPickedUp) {
+    Pump();
     Set(0, 0, 0x4);
     JOYINFOEX info = Ask();
     ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_NOERROR);
@@ -103,9 +133,9 @@ TEST_F(VirtualJoystickTest, PulledOutThenPluggedInIsDroppedThenPickedUp) {
     info = Ask();
     EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_UNPLUGGED);
 
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
-    ASSERT_GE(index_, 0);
-    device_ = SDL_JoystickOpen(index_);
+    Pump();
+    Attach();
+    Pump();
     Set(-32768, 0, 0x2);
     info = Ask();
     ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), (MMRESULT)JOYERR_NOERROR);

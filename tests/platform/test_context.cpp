@@ -14,7 +14,6 @@ const char* glXQueryExtensionsString(Display* display, int screen);
 namespace {
 
 typedef BOOL (*SwapIntervalProc)(int interval);
-typedef int (*GetSwapIntervalProc)();
 
 PIXELFORMATDESCRIPTOR ProgramRequest() {
     PIXELFORMATDESCRIPTOR request;
@@ -105,20 +104,16 @@ TEST_F(Context, LifeCycleAsTheProgramRunsIt) {
     // Mesa offers swap control through some of its GLX drivers (zink) and
     // not through others (llvmpipe on drisw, what LIBGL_ALWAYS_SOFTWARE gives).
     SwapIntervalProc setInterval = (SwapIntervalProc)wglGetProcAddress("wglSwapIntervalEXT");
-    GetSwapIntervalProc getInterval =
-        (GetSwapIntervalProc)wglGetProcAddress("wglGetSwapIntervalEXT");
     if (GlxOffersSwapControl()) {
         ASSERT_NE(setInterval, nullptr);
-        ASSERT_NE(getInterval, nullptr);
         EXPECT_TRUE(setInterval(1));
-        EXPECT_EQ(getInterval(), 1);
         EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
         EXPECT_TRUE(setInterval(0));
-        EXPECT_EQ(getInterval(), 0);
+        EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
     } else {
         EXPECT_EQ(setInterval, nullptr) << "the driver offers none";
-        EXPECT_EQ(getInterval, nullptr);
     }
+    EXPECT_EQ(wglGetProcAddress("wglGetSwapIntervalEXT"), nullptr) << "the program asks for none";
     EXPECT_NE(wglGetProcAddress("glActiveTextureARB"), nullptr) << "an OpenGL extension's";
     EXPECT_EQ(wglGetProcAddress("wglNoSuchEXT"), nullptr);
     EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
@@ -131,26 +126,30 @@ TEST_F(Context, LifeCycleAsTheProgramRunsIt) {
     EXPECT_EQ(ReleaseDC(hwnd, hdc), 1);
 }
 
-TEST_F(Context, CreatingLeavesTheCurrentBindingAlone) {
+// The program makes one rendering context: a second is refused, and the
+// refusal leaves the current binding alone.
+TEST_F(Context, OneContextAndCreatingLeavesTheBindingAlone) {
     HDC hdc = Prepare();
     ASSERT_NE(hdc, nullptr);
     HGLRC first = wglCreateContext(hdc);
+    ASSERT_NE(first, nullptr);
     ASSERT_TRUE(wglMakeCurrent(hdc, first));
-    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);  // marks the first context
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);  // marks the context
 
-    HGLRC second = wglCreateContext(hdc);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_EQ(wglCreateContext(hdc), nullptr);
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_FLOAT_EQ(clear[0], 0.25f) << "the first is still current";
+    EXPECT_FLOAT_EQ(clear[0], 0.25f) << "still current";
 
-    ASSERT_TRUE(wglMakeCurrent(hdc, second));
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    EXPECT_FLOAT_EQ(clear[0], 0.0f) << "now the second, with its own state";
-    EXPECT_TRUE(wglDeleteContext(second));
-    EXPECT_FALSE(SomeContextCurrent()) << "deleting the current one unbinds it";
     EXPECT_TRUE(wglDeleteContext(first));
+    EXPECT_FALSE(SomeContextCurrent()) << "deleting the current one unbinds it";
+    HGLRC again = wglCreateContext(hdc);
+    ASSERT_NE(again, nullptr) << "room again once it is gone";
+    EXPECT_FALSE(SomeContextCurrent()) << "made, not current";
+    ASSERT_TRUE(wglMakeCurrent(hdc, again));
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[0], 0.0f) << "a new context with its own state";
+    EXPECT_TRUE(wglDeleteContext(again));
 }
 
 TEST_F(Context, CallsWithNoContextCurrentHaveNoEffect) {

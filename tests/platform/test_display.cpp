@@ -111,6 +111,9 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
         SCOPED_TRACE(round);
         DEVMODEA mode = ModeRecord(640, 480, 32, kAllFields);
         EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+        EXPECT_EQ(ScreenSize(), (Size{640, 480}));
+        EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN)
+            << "the mode alone: without a manager the window needs nothing more";
         BecomePopup(hwnd);
         EXPECT_EQ(ScreenSize(), (Size{640, 480}));
         Geometry g = OnServer();
@@ -134,6 +137,7 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
     ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     BecomePopup(hwnd);
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    DrainMessages();  // the style in force reaches the window out of full screen
     Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
@@ -141,14 +145,8 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
 
 // The child switches and ends without switching back.
 void SwitchAndEnd(const char* title) {
-    WNDCLASSEXA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = LinuxInstance();
-    wc.lpszClassName = "QUORLIN_LAYER_CHILD";
-    RegisterClassExA(&wc);
-    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, title, kWindowedStyle, 0, 0, 640, 480, nullptr,
+    // The fixture's class came along with the fork.
+    HWND hwnd = CreateWindowExA(0, kTestClass, title, kWindowedStyle, 0, 0, 640, 480, nullptr,
                                 nullptr, LinuxInstance(), nullptr);
     DEVMODEA mode = ModeRecord(640, 480, 32, kAllFields);
     bool switched = hwnd &&

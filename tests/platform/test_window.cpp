@@ -10,12 +10,20 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <X11/Xatom.h>
+
 #include "client_message.h"
+#include "x11_query.h"
 
 namespace {
 
-const int kSwMinimize = 6;
-const int kSwRestore = 9;
+// What the user does to the window titled `title` through the manager.
+void Minimise(const std::string& title) {
+    RunTool("timeout 5 xdotool search --name '^" + title + "$' windowminimize --sync");
+}
+void Restore(const std::string& title) {
+    RunTool("timeout 5 xdotool search --name '^" + title + "$' windowactivate");
+}
 
 WNDCLASSEXA ClassNamed(LPCSTR name, WNDPROC proc) {
     WNDCLASSEXA wc;
@@ -41,6 +49,8 @@ TEST(WindowClass, IsRememberedByNameOnce) {
         {"no procedure", ClassNamed("CLASS_B", nullptr)},
         {"no name", ClassNamed(nullptr, RecordingProc)},
         {"an empty name", ClassNamed("", RecordingProc)},
+        {"a second class: there is room for the program's one",
+         ClassNamed("CLASS_D", RecordingProc)},
     };
     for (auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -149,21 +159,26 @@ TEST_F(Window, StyleGivesFrameSizingAndVisibility) {
     }
 }
 
+// The new style reaches the window with the SetWindowPos that follows it.
 TEST_F(Window, StyleSwitchesBetweenWindowAndPopup) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle), (LONG)kWindowedStyle);
+    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS) << "not yet";
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
     Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
 
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle), (LONG)kPopupStyle);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
     flags = SDL_GetWindowFlags(g_sdlWindow);
     EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
 
     EXPECT_EQ(SetWindowLongA(hwnd, -20, 0), 0) << "only the style is kept";
     EXPECT_EQ(SetWindowLongA(nullptr, GWL_STYLE, kPopupStyle), 0);
+    DrainMessages();
     EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
 }
 
@@ -316,20 +331,21 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     Size client = ReportedSizes().back();
+    DrainMessages();
     g_records.clear();
-    ShowWindow(hwnd, kSwMinimize);
+    Minimise(title_);
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}}));
     EXPECT_EQ(RecordsOf(WM_SIZE)[0].wParam, 1u);
 
-    ShowWindow(hwnd, kSwRestore);
+    Restore(title_);
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 2; }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client}));
 
-    // Shown rather than restored: the server maps it, and so restores it.
-    ShowWindow(hwnd, kSwMinimize);
+    // Mapped rather than restored: the server shows it, and so restores it.
+    Minimise(title_);
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 3; }, 3000));
-    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    RunTool("timeout 5 xdotool search --name '^" + title_ + "$' windowmap");
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 4; }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client, {0, 0}, client}));
 }
@@ -373,14 +389,14 @@ TEST_F(WindowWithManager, StyleChangeWhileJustMinimisedWaitsForTheRestore) {
     ASSERT_NE(hwnd, nullptr);
     DrainMessages();
     ASSERT_GT(FrameExtents(title_).top, 0);
-    RunTool("timeout 5 xdotool search --name '^" + title_ + "$' windowminimize --sync");
+    Minimise(title_);
     ASSERT_FALSE(OnServer().viewable);
     {
         Watchdog watchdog("SetWindowLongA on a minimised window");
         SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
     }
-    ShowWindow(hwnd, kSwRestore);
+    Restore(title_);
     ASSERT_TRUE(PumpUntil(
         [this] {
             Extents e = FrameExtents(title_);
@@ -425,6 +441,122 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].hwnd, hwnd);
     EXPECT_TRUE(OnServer().viewable) << "the window stays until the program ends it";
+}
+
+// The X server is asked whether a manager runs: the root window names a
+// check window, whose own property names itself.
+TEST_F(Window, WindowManagerIsAskedOfTheServer) {
+    ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_FALSE(LinuxWindowManagerPresent(g_sdlWindow)) << "none runs";
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XID root = DefaultRootWindow(display);
+    XID stale = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    struct {
+        const char* what;
+        XID named;
+        bool selfNamed;
+        bool present;
+    } const cases[] = {
+        {"a check window that does not name itself", stale, false, false},
+        {"one that does", stale, true, true},
+        {"a check window that is gone", 0x7fffff0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned long named = c.named;
+        XChangeProperty(display, root, check, XA_WINDOW, 32, PropModeReplace,
+                        (unsigned char*)&named, 1);
+        if (c.selfNamed) {
+            XChangeProperty(display, stale, check, XA_WINDOW, 32, PropModeReplace,
+                            (unsigned char*)&named, 1);
+        }
+        XSync(display, False);
+        EXPECT_EQ(LinuxWindowManagerPresent(g_sdlWindow), c.present);
+    }
+    XDeleteProperty(display, root, check);
+    XDestroyWindow(display, stale);
+    XSync(display, False);
+    LinuxShutdownVideo();
+    StopPrivateDisplay(&display_);
+
+    ASSERT_TRUE(UsePrivateDisplay({true, true, false}));
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_TRUE(LinuxWindowManagerPresent(g_sdlWindow)) << "openbox runs";
+}
+
+// A client that takes the root's substructure redirection and never maps
+// anything: SIGTERM still ends the first show, with the close request that
+// the program then takes.
+TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
+    ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
+    Display* silent = XOpenDisplay(nullptr);
+    ASSERT_NE(silent, nullptr);
+    XSelectInput(silent, DefaultRootWindow(silent), SubstructureRedirectMask);
+    XSync(silent, False);
+    std::thread signaller([] {
+        usleep(300000);
+        kill(getpid(), SIGTERM);
+    });
+    HWND hwnd = nullptr;
+    {
+        Watchdog watchdog("the first show under a manager that never maps");
+        hwnd = Create();
+    }
+    signaller.join();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(OnServer().viewable);
+    std::vector<MSG> taken = DrainMessages();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken[0].message, (UINT)WM_CLOSE);
+    LinuxShutdownVideo();
+    XCloseDisplay(silent);
+}
+
+// Another client destroys the window: the procedure hears WM_DESTROY once,
+// and nothing that follows ends the process with an X error.
+TEST_F(Window, DestroyedByAnotherClientIsOneWmDestroy) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    PIXELFORMATDESCRIPTOR request;
+    memset(&request, 0, sizeof request);
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    HDC hdc = GetDC(hwnd);
+    ASSERT_TRUE(SetPixelFormat(hdc, ChoosePixelFormat(hdc, &request), &request));
+    HGLRC rc = wglCreateContext(hdc);
+    ASSERT_TRUE(wglMakeCurrent(hdc, rc));
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(SwapBuffers(hdc));
+    DrainMessages();
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_DESTROY).empty(); }, 3000));
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_FALSE(SwapBuffers(hdc)) << "nothing left to present on";
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 320, 200, 0);
+    DrainMessages();
+    EXPECT_EQ(RecordsOf(WM_DESTROY).size(), 1u);
+    EXPECT_EQ(RecordsOf(WM_DESTROY)[0].hwnd, hwnd);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(hwnd, hdc);
+}
+
+// An ordinary window leaves the screen saver alone, as on the platform.
+TEST_F(Window, ScreenSaverStaysOn) {
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows program as built: a 64-bit GUI executable that needs no
-# DLL beyond the system's, carrying the application icon as icon group 107
-# in US English (language 1033) with one image, the one of res/quorlin.ico.
+# DLL beyond the system's and calls winmm's clock-period pair, carrying the
+# application icon as icon group 107 in US English (language 1033) with one
+# image, the one of res/quorlin.ico.
 # usage: check-exe.sh <quorlin.exe> <quorlin.ico>
 set -eu
 [ $# -eq 2 ] || { echo "usage: $0 <quorlin.exe> <quorlin.ico>" >&2; exit 2; }
@@ -19,6 +20,14 @@ for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump"); do
   kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | winmm.dll | msvcrt.dll) ;;
   *) fail "imports $dll" ;;
   esac
+done
+
+# The clock is set to 1 ms for the run: winmm's timeBeginPeriod and
+# timeEndPeriod are among the imports, beside the clock and the joystick.
+winmm=$(awk 'tolower($0) ~ /dll name: winmm.dll/ { on = 1; next } on && (/DLL Name:/ || /^$/) { on = 0 }
+  on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' <<<"$dump")
+for call in timeBeginPeriod timeEndPeriod timeGetTime joyGetPosEx; do
+  grep -qx "$call" <<<"$winmm" || fail "does not call winmm's $call; winmm imports: $(echo $winmm)"
 done
 
 # The resource tree as "type name language size" per leaf; the depth of an

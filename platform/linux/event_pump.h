@@ -1,0 +1,15 @@
+// The one event pump: SDL's events become the window's messages. Input and
+// close requests are posted to the queue, size changes and the window's
+// destruction are sent to the procedure as they are taken, and joysticks
+// arriving or leaving are opened or closed. Calls the window record, the
+// queue, the keys, the joysticks and the X11 notes.
+#pragma once
+
+// Takes everything SDL has, as far as the queue has room; what does not fit
+// of the input stays with SDL for the next time, the rest is taken all the
+// same.
+void LinuxPumpEvents();
+// Whether SIGINT, SIGTERM or a quit event has asked the program to end.
+bool LinuxEndRequested();
+// Forgets such a request and the keyboard state (a new window starts afresh).
+void LinuxResetEvents();

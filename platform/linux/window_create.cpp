@@ -1,0 +1,137 @@
+// The window class and the one window: creation and the first show. The
+// program registers one class and opens one window; so does the layer.
+#include <string.h>
+#include <strings.h>
+
+#include "context.h"
+#include "event_pump.h"
+#include "instance.h"
+#include "settle.h"
+#include "video.h"
+#include "window_create.h"
+#include "window_record.h"
+#include "window_style.h"
+#include "x11_guard.h"
+#include "x11_query.h"
+
+namespace {
+
+const size_t kClassNameSize = 256;
+const ATOM kClassAtom = 0xC000;  // class atoms start here, below them are integer names
+
+struct WindowClass {
+    bool used;
+    char name[kClassNameSize];
+    WNDPROC proc;
+    HINSTANCE instance;
+    HICON icon;
+    HICON smallIcon;
+};
+
+WindowClass g_class;
+
+bool g_windowShown = false;
+int g_createX = 0, g_createY = 0, g_createWidth = 0, g_createHeight = 0;
+
+bool IsClass(LPCSTR name) {
+    return g_class.used && name && (uintptr_t)name >= 0x10000 &&
+           strcasecmp(g_class.name, name) == 0;
+}
+
+bool IsMapped() { return LinuxWindowMapped(g_sdlWindow); }
+
+// The manager's presence is asked of the X server rather than waited for.
+// The window is mapped here, not by SDL, which would wait for the manager
+// to map it beyond the reach of SIGINT and SIGTERM; a manager that never
+// maps it leaves the program to end on those like any wait.
+void ShowForTheFirstTime() {
+    g_windowShown = true;
+    LinuxNoteWindowManager(LinuxWindowManagerPresent(g_sdlWindow));
+    if (LinuxRequestMap(g_sdlWindow) && !LinuxSettleUntil(IsMapped, 0)) return;
+    SDL_ShowWindow(g_sdlWindow);  // mapped already: SDL only notes it
+    // Only now does the window manager tell its frame: fit the outer
+    // rectangle asked for at creation around the client area.
+    LinuxLearnFrame();
+    LinuxPlaceWindow(g_createX, g_createY, g_createWidth, g_createHeight);
+}
+
+}  // namespace
+
+void LinuxForgetShown() { g_windowShown = false; }
+
+// ---- Window class -------------------------------------------------------------------
+
+ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
+    if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpfnWndProc) return 0;
+    LPCSTR name = wc->lpszClassName;
+    if (!name || (uintptr_t)name < 0x10000 || !name[0] || strlen(name) >= kClassNameSize) return 0;
+    if (g_class.used) return 0;  // room for the one class
+    g_class.used = true;
+    strcpy(g_class.name, name);
+    g_class.proc = wc->lpfnWndProc;
+    g_class.instance = wc->hInstance;
+    g_class.icon = wc->hIcon;
+    g_class.smallIcon = wc->hIconSm;
+    return kClassAtom;
+}
+
+BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) {
+    if (!IsClass(name) || g_class.instance != instance) return FALSE;
+    // A window of the class keeps its procedure and icon.
+    memset(&g_class, 0, sizeof g_class);
+    return TRUE;
+}
+
+// ---- Window ---------------------------------------------------------------------------
+
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
+                     int height, HWND, HMENU, HINSTANCE, void*) {
+    if (!IsClass(className) || g_sdlWindow) return nullptr;  // room for one window
+    if (!LinuxEnsureVideo()) return nullptr;
+
+    // Hidden until its procedure and style are in place; shown below.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!LinuxIsBordered((LONG)style)) flags |= SDL_WINDOW_BORDERLESS;
+    if (LinuxIsResizable((LONG)style)) flags |= SDL_WINDOW_RESIZABLE;
+    int clientWidth = width > 0 ? width : 1;
+    int clientHeight = height > 0 ? height : 1;
+    const char* text = title ? title : "";
+    LinuxPrepareVisual();
+    g_sdlWindow =
+        SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags | SDL_WINDOW_OPENGL);
+    g_sdlWindowHasGl = g_sdlWindow != nullptr;
+    // A display without OpenGL (no GLX) still gets its window, without a
+    // pixel format.
+    if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags);
+    if (!g_sdlWindow) {
+        LinuxForgetWindow();
+        return nullptr;
+    }
+    LinuxGuardWindow(g_sdlWindow);
+
+    g_windowProc = g_class.proc;
+    g_windowStyle = (LONG)style & ~WS_VISIBLE;
+    g_createX = x;
+    g_createY = y;
+    g_createWidth = width;
+    g_createHeight = height;
+    SDL_Surface* icon = LinuxIconSurface(g_class.icon ? g_class.icon : g_class.smallIcon);
+    if (icon) SDL_SetWindowIcon(g_sdlWindow, icon);
+
+    if (style & WS_VISIBLE) ShowForTheFirstTime();
+    LinuxPumpEvents();
+    LinuxReportCurrentSize();  // the first WM_SIZE comes with the creation, as always
+    return LinuxWindowHandle();
+}
+
+// Every show command the program passes shows the window.
+BOOL ShowWindow(HWND hwnd, int) {
+    if (!LinuxIsWindow(hwnd)) return FALSE;
+    bool wasVisible = (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_HIDDEN) == 0;
+    if (!g_windowShown) ShowForTheFirstTime();
+    LinuxPumpEvents();
+    LinuxReportCurrentSize();
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) { return LinuxIsWindow(hwnd) ? TRUE : FALSE; }

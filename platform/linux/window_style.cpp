@@ -1,0 +1,187 @@
+// Sizes and positions are the outer rectangle, frame included, as the program
+// gives them; SDL's are the client area's. The frame is what the window
+// manager reports (SDL_GetWindowBordersSize); without a window manager there
+// is none and the two rectangles are the same.
+#include "window_style.h"
+
+#include "settle.h"
+#include "window_record.h"
+#include "x11_query.h"
+
+namespace {
+
+// How long a window manager may take to frame, unframe or size the window.
+const Uint32 kManagerWaitMs = 500;
+
+struct Frame {
+    int top, left, bottom, right;
+    bool operator==(const Frame& o) const {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right;
+    }
+};
+
+bool g_borderedFrameKnown = false;
+Frame g_borderedFrame = {0, 0, 0, 0};
+bool g_stylePending = false;
+bool g_placed = false;
+int g_placeX = 0, g_placeY = 0, g_placeWidth = 0, g_placeHeight = 0;
+
+Frame SdlFrame() {
+    Frame frame = {0, 0, 0, 0};
+    SDL_GetWindowBordersSize(g_sdlWindow, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    return frame;
+}
+
+bool HasFrame() { return !(SdlFrame() == Frame{0, 0, 0, 0}); }
+
+bool IsFullscreen() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool IsShown() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_HIDDEN) == 0; }
+bool IsNotMaximized() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_MAXIMIZED) == 0; }
+
+// The frame that the window's style gets: none for a popup or without a
+// manager, the manager's bordered frame otherwise.
+Frame ExpectedFrame() {
+    Frame none = {0, 0, 0, 0};
+    if (!g_windowManaged || !LinuxIsBordered(g_windowStyle)) return none;
+    return g_borderedFrameKnown ? g_borderedFrame : SdlFrame();
+}
+
+bool SdlHasStyle() {
+    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+    bool bordered = (flags & SDL_WINDOW_BORDERLESS) == 0;
+    bool resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
+    return bordered == LinuxIsBordered(g_windowStyle) &&
+           resizable == LinuxIsResizable(g_windowStyle);
+}
+
+enum Restyle { kRestyleNone, kRestyleDone, kRestyleWaits };
+
+// SDL changes neither of a full-screen window, and waits for a shown window
+// that is off the screen (minimised) to be on it again before it changes
+// the frame: then the change waits.
+Restyle ApplyStyle() {
+    if (SdlHasStyle()) {
+        g_stylePending = false;
+        return kRestyleNone;
+    }
+    if (IsFullscreen() || (IsShown() && !LinuxWindowViewable(g_sdlWindow))) {
+        g_stylePending = true;
+        return kRestyleWaits;
+    }
+    g_stylePending = false;
+    // Back to back, sizing first: the manager frames a resizable window
+    // differently, and then puts on the final frame at once.
+    SDL_SetWindowResizable(g_sdlWindow, LinuxIsResizable(g_windowStyle) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowBordered(g_sdlWindow, LinuxIsBordered(g_windowStyle) ? SDL_TRUE : SDL_FALSE);
+    return kRestyleDone;
+}
+
+Frame g_wantFrame = {0, 0, 0, 0};
+int g_wantWidth = 0, g_wantHeight = 0;
+
+// SDL moves the client by the frame it has: the manager's frame for the
+// new style must have come before the window is placed.
+bool HasWantedFrame() { return SdlFrame() == g_wantFrame; }
+
+bool IsAsWanted() {
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(g_sdlWindow, &width, &height);
+    SDL_GetWindowPosition(g_sdlWindow, &x, &y);
+    return HasWantedFrame() && width == g_wantWidth && height == g_wantHeight &&
+           x == g_placeX + g_wantFrame.left && y == g_placeY + g_wantFrame.top;
+}
+
+void SetClientRect(const Frame& frame) {
+    int clientWidth = g_placeWidth - frame.left - frame.right;
+    int clientHeight = g_placeHeight - frame.top - frame.bottom;
+    g_wantFrame = frame;
+    g_wantWidth = clientWidth > 0 ? clientWidth : 1;
+    g_wantHeight = clientHeight > 0 ? clientHeight : 1;
+    SDL_SetWindowSize(g_sdlWindow, g_wantWidth, g_wantHeight);
+    // SDL places the client area and moves the frame with it.
+    SDL_SetWindowPosition(g_sdlWindow, g_placeX + frame.left, g_placeY + frame.top);
+}
+
+}  // namespace
+
+void LinuxNoteWindowManager(bool present) { g_windowManaged = present; }
+
+void LinuxLearnFrame() {
+    if (!g_windowManaged || g_borderedFrameKnown || !LinuxIsBordered(g_windowStyle)) return;
+    if (!IsShown() || IsFullscreen() || g_windowMinimized) return;
+    if (LinuxSettleUntil(HasFrame, kManagerWaitMs)) {
+        g_borderedFrame = SdlFrame();
+        g_borderedFrameKnown = true;
+    }
+}
+
+void LinuxPlaceWindow(int x, int y, int width, int height) {
+    if (!g_sdlWindow) return;
+    g_placed = true;
+    g_placeX = x;
+    g_placeY = y;
+    g_placeWidth = width;
+    g_placeHeight = height;
+    // A maximised window takes a size of its own only once it is restored.
+    if (!IsNotMaximized()) {
+        SDL_RestoreWindow(g_sdlWindow);
+        LinuxSettleUntil(IsNotMaximized, kManagerWaitMs);
+    }
+    Restyle restyle = ApplyStyle();
+    if (IsFullscreen()) {
+        LinuxReportCurrentSize();
+        return;
+    }
+    bool managed = g_windowManaged && restyle != kRestyleWaits && IsShown() && !g_windowMinimized;
+    if (managed && restyle == kRestyleDone) {
+        LinuxLearnFrame();
+        g_wantFrame = ExpectedFrame();
+        LinuxSettleUntil(HasWantedFrame, kManagerWaitMs);
+    }
+    SetClientRect(ExpectedFrame());
+    if (managed && !LinuxSettleUntil(IsAsWanted, kManagerWaitMs)) {
+        // The manager framed it otherwise than before: fit round that.
+        SetClientRect(SdlFrame());
+        LinuxSettleUntil(IsAsWanted, kManagerWaitMs);
+    }
+    LinuxReportCurrentSize();
+}
+
+void LinuxMarkStylePending() { g_stylePending = true; }
+
+void LinuxApplyPendingStyle() {
+    if (!g_stylePending || !g_sdlWindow || g_windowMinimized || IsFullscreen()) return;
+    if (IsShown() && !LinuxWindowViewable(g_sdlWindow)) return;
+    g_stylePending = false;
+    if (g_placed) {
+        LinuxPlaceWindow(g_placeX, g_placeY, g_placeWidth, g_placeHeight);
+    } else {
+        ApplyStyle();
+    }
+}
+
+void LinuxResetWindowStyle() {
+    g_borderedFrameKnown = false;
+    g_stylePending = false;
+    g_placed = false;
+}
+
+// ---- The calls ---------------------------------------------------------------------
+
+// The new style reaches the window with the SetWindowPos that follows it,
+// as a frame change does on the platform.
+LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
+    if (!LinuxIsWindow(hwnd) || index != GWL_STYLE) return 0;
+    bool visible = IsShown();
+    LONG previous = g_windowStyle | (visible ? WS_VISIBLE : 0);
+    g_windowStyle = value & ~WS_VISIBLE;
+    g_stylePending = true;
+    return previous;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UINT) {
+    if (!LinuxIsWindow(hwnd)) return FALSE;
+    LinuxPlaceWindow(x, y, width, height);
+    if (after == HWND_TOP) SDL_RaiseWindow(g_sdlWindow);
+    return TRUE;
+}

@@ -1,0 +1,26 @@
+// The window's style and outer rectangle. A style change reaches the window
+// manager together with the rectangle that follows it, and the wait after
+// them lasts until the manager's frame is the one of that style and the
+// client the size that the rectangle leaves. Calls the settling, the window
+// record and the X server queries.
+#pragma once
+
+#include "sys.h"
+
+// Whether a window manager frames the window: asked of the X server when
+// the window is first shown.
+void LinuxNoteWindowManager(bool present);
+// With a manager, waits for its frame of the window's style, the first
+// time that style is bordered, and keeps it as the frame of that style.
+void LinuxLearnFrame();
+// Gives the window the style last set and the outer rectangle x, y,
+// width x height, and reports the client size. A full-screen window stays as
+// the display mode has it.
+void LinuxPlaceWindow(int x, int y, int width, int height);
+// The style last set waits to be given to the window (SDL would block on a
+// window off the screen, and leaves a full-screen one alone).
+void LinuxMarkStylePending();
+// Gives it once the window can take it.
+void LinuxApplyPendingStyle();
+// Forgets what was learnt of the manager and the pending style.
+void LinuxResetWindowStyle();

@@ -1,0 +1,33 @@
+#include "x11_events.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+bool g_lastKeyIsAltGr = false;
+
+}  // namespace
+
+void LinuxWatchX11Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return kX11NoteNone;
+    XEvent event = msg->msg.x11.event;
+    if (event.type == KeyPress || event.type == KeyRelease) {
+        KeySym sym = XLookupKeysym(&event.xkey, 0);
+        g_lastKeyIsAltGr = sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
+        return kX11NoteNone;
+    }
+    if (event.type != DestroyNotify || !window) return kX11NoteNone;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return kX11NoteNone;
+    }
+    return event.xdestroywindow.window == info.info.x11.window ? kX11NoteWindowDestroyed
+                                                               : kX11NoteNone;
+}
+
+bool LinuxLastKeyIsAltGr() { return g_lastKeyIsAltGr; }

@@ -1,0 +1,18 @@
+// What the X server's own events tell beyond SDL's: the level-one meaning
+// of a key (AltGr) and the window's destruction by another client.
+#pragma once
+
+#include <SDL.h>
+
+// Has SDL hand each X event over as SDL_SYSWMEVENT as well.
+void LinuxWatchX11Events();
+
+enum X11Note { kX11NoteNone, kX11NoteWindowDestroyed };
+
+// Takes note of one X event that SDL handed over; says whether it
+// destroyed `window`. SDL hands a key's X event over just before its own
+// key event.
+X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window);
+// Whether the last key pressed or released is AltGr in the keyboard's
+// layout (ISO_Level3_Shift or Mode_switch on its first level).
+bool LinuxLastKeyIsAltGr();

@@ -1,0 +1,86 @@
+#include "x11_query.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0. A check window
+// left behind by a manager that has gone fails with BadWindow; the property
+// request asks for nothing else, so that error is caught here alone.
+int g_queryFailed = 0;
+int OnQueryError(Display*, XErrorEvent*) {
+    g_queryFailed = 1;
+    return 0;
+}
+
+Window CheckWindowOf(Display* display, Window of, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = 0;
+    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data) {
+        named = (Window)((unsigned long*)data)[0];
+    }
+    if (data) XFree(data);
+    return named;
+}
+
+}  // namespace
+
+bool LinuxWindowManagerPresent(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Window child = CheckWindowOf(display, DefaultRootWindow(display), check);
+    if (!child) return false;
+    XSync(display, False);
+    g_queryFailed = 0;
+    XErrorHandler previous = XSetErrorHandler(OnQueryError);
+    Window self = CheckWindowOf(display, child, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !g_queryFailed && self == child;
+}
+
+bool LinuxWindowViewable(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return true;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
+    return attributes.map_state == IsViewable;
+}
+
+bool LinuxRequestMap(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    XMapRaised(display, xwindow);
+    XFlush(display);
+    return true;
+}
+
+bool LinuxWindowMapped(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return true;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
+    return attributes.map_state != IsUnmapped;
+}

@@ -1,0 +1,17 @@
+// What the layer asks the X server directly, beneath SDL. Everywhere but
+// X11 the answers are the ones that let the layer go on as SDL has it.
+#pragma once
+
+#include <SDL.h>
+
+// Whether a window manager runs: the root window names a check window
+// whose own property names itself. False where it cannot be told.
+bool LinuxWindowManagerPresent(SDL_Window* window);
+// Whether the X server shows the window now; true where it cannot be told.
+bool LinuxWindowViewable(SDL_Window* window);
+// Asks for the window to be mapped and raised without waiting for it;
+// false where SDL must do it.
+bool LinuxRequestMap(SDL_Window* window);
+// Whether the window is mapped (a manager may still hide it); true where
+// it cannot be told.
+bool LinuxWindowMapped(SDL_Window* window);
