@@ -12,9 +12,9 @@
 #include "app_state.h"
 #include "instance.h"
 #include "layer.h"
+#include "measuring_modes.h"
 #include "shared.h"
 #include "sys.h"
-#include "test_state.h"
 
 namespace {
 
