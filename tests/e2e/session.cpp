@@ -274,9 +274,14 @@ bool StartProgramOn(const char* display) {
 
     // A sanitizer build of the program checks its own leaks at exit: they
     // change its exit code. Leaks inside the system's libraries are not ours.
-    std::vector<std::string> extra = {"ASAN_OPTIONS=detect_leaks=1",
-                                      std::string("LSAN_OPTIONS=suppressions=") +
-                                          QUORLIN_E2E_LSAN_SUPPRESSIONS + ":print_suppressions=0"};
+    // Under a window manager LeakSanitizer's tracer now and then crashes
+    // while it stops the exiting program (a fatal error, exit code 1, with no
+    // leak found), so there the check is left to the runs without one.
+    bool leakCheck = g_wmPid < 0;
+    std::vector<std::string> extra = {
+        leakCheck ? "ASAN_OPTIONS=detect_leaks=1" : "ASAN_OPTIONS=detect_leaks=0",
+        std::string("LSAN_OPTIONS=suppressions=") + QUORLIN_E2E_LSAN_SUPPRESSIONS +
+            ":print_suppressions=0"};
     if (display) extra.push_back(std::string("DISPLAY=") + display);
     g_programPid = StartProcess(argv, ChildEnvironment(extra), TestOutputDir() + "/program.log");
     if (g_programPid < 0) {
