@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -184,4 +185,30 @@ double Median(const std::vector<double>& values) {
     std::sort(v.begin(), v.end());
     size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+Display* OpenXTestDisplay() {
+    Display* d = OpenBenchDisplay();
+    if (!d) {
+        fprintf(stderr, "no display\n");
+        return nullptr;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        fprintf(stderr, "the display has no XTEST\n");
+        return nullptr;
+    }
+    return d;
+}
+
+Window StartFastProbe(Display* d, const char* probe, const char* title, Child* child) {
+    *child = StartChild(probe, {"QUORLIN_PROBE_FAST_WAITS=1"}, true);
+    Window w = child->pid > 0 ? WaitForTitledWindow(d, title, 20000) : 0;
+    if (!w) {
+        fprintf(stderr, "the program's window did not appear\n");
+        StopChild(child, 5000, nullptr);
+        return 0;
+    }
+    FocusBenchWindow(d, w);
+    return w;
 }

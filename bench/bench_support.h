@@ -45,6 +45,13 @@ Window WaitForTitledWindow(Display* d, const char* title, int timeoutMs);
 // Gives w the keyboard focus (there is no window manager).
 void FocusBenchWindow(Display* d, Window w);
 
+// The bench display when it has XTEST, or null after saying why.
+Display* OpenXTestDisplay();
+
+// Starts the probe program with fast waits, waits for its titled window and
+// focuses it; 0 after saying why (the child is stopped then).
+Window StartFastProbe(Display* d, const char* probe, const char* title, Child* child);
+
 // The pixel at (x, y) of w as 0xRRGGBB, or -1 when it cannot be read.
 long WindowPixel(Display* d, Window w, int x, int y);
 

@@ -47,16 +47,8 @@ int main(int argc, char** argv) {
     }
     int launches = argc > 2 ? atoi(argv[2]) : 20;
     int trials = argc > 3 ? atoi(argv[3]) : 25;
-    Display* d = OpenBenchDisplay();
-    if (!d) {
-        fprintf(stderr, "no display\n");
-        return 1;
-    }
-    int event, error, major, minor;
-    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-        fprintf(stderr, "the display has no XTEST\n");
-        return 1;
-    }
+    Display* d = OpenXTestDisplay();
+    if (!d) return 1;
     KeyCode space = XKeysymToKeycode(d, XK_space);
     KeyCode escape = XKeysymToKeycode(d, XK_Escape);
     const char* slow = getenv("QUORLIN_PROBE_JOYSTICK_START_MS");
@@ -64,14 +56,9 @@ int main(int argc, char** argv) {
     std::vector<double> first, later;
     int failed = 0;
     for (int run = 0; run < launches; ++run) {
-        Child child = StartChild(argv[1], {"QUORLIN_PROBE_FAST_WAITS=1"}, true);
-        Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000) : 0;
-        if (!w) {
-            fprintf(stderr, "the program's window did not appear\n");
-            StopChild(&child, 5000, nullptr);
-            return 1;
-        }
-        FocusBenchWindow(d, w);
+        Child child;
+        Window w = StartFastProbe(d, argv[1], kTitle, &child);
+        if (!w) return 1;
         for (int t = 0; t < trials; ++t) {
             ProbeRecord start, green, response;
             if (!NextRecord(child, kProbeGoStart, 10000, &start) ||

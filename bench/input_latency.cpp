@@ -38,27 +38,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     int presses = argc > 2 ? atoi(argv[2]) : 250;
-    Display* d = OpenBenchDisplay();
-    if (!d) {
-        fprintf(stderr, "no display\n");
-        return 1;
-    }
-    int major, minor, event, error;
-    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-        fprintf(stderr, "the display has no XTEST\n");
-        return 1;
-    }
+    Display* d = OpenXTestDisplay();
+    if (!d) return 1;
     KeyCode space = XKeysymToKeycode(d, XK_space);
     KeyCode escape = XKeysymToKeycode(d, XK_Escape);
 
-    Child child = StartChild(argv[1], {"QUORLIN_PROBE_FAST_WAITS=1"}, true);
-    Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000) : 0;
-    if (!w) {
-        fprintf(stderr, "the program's window did not appear\n");
-        StopChild(&child, 5000, nullptr);
-        return 1;
-    }
-    FocusBenchWindow(d, w);
+    Child child;
+
+    Window w = StartFastProbe(d, argv[1], kTitle, &child);
+
+    if (!w) return 1;
 
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delayUs(2000, 30000);

@@ -83,27 +83,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     int clicks = argc > 2 ? atoi(argv[2]) : 200;
-    Display* d = OpenBenchDisplay();
-    if (!d) {
-        fprintf(stderr, "no display\n");
-        return 1;
-    }
-    int event, error, major, minor;
-    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-        fprintf(stderr, "the display has no XTEST\n");
-        return 1;
-    }
+    Display* d = OpenXTestDisplay();
+    if (!d) return 1;
     KeyCode space = XKeysymToKeycode(d, XK_space);
     KeyCode escape = XKeysymToKeycode(d, XK_Escape);
 
-    Child child = StartChild(argv[1], {"QUORLIN_PROBE_FAST_WAITS=1"}, true);
-    Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000) : 0;
-    if (!w) {
-        fprintf(stderr, "the program's window did not appear\n");
-        StopChild(&child, 5000, nullptr);
-        return 1;
-    }
-    FocusBenchWindow(d, w);
+    Child child;
+
+    Window w = StartFastProbe(d, argv[1], kTitle, &child);
+
+    if (!w) return 1;
 
     std::mt19937 random(20240601u);
     std::uniform_int_distribution<int> cx(10, 150), cy(10, 100), stormSteps(0, 5);
