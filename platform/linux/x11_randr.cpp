@@ -4,23 +4,14 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "randr_config.h"
+
 namespace {
 
-const int kMaxOutputs = 8;
-
-struct Saved {
-    bool held;
-    Display* display;
-    Window root;
-    RRCrtc crtc;
-    RRMode mode;
-    Rotation rotation;
-    int x, y;
-    RROutput outputs[kMaxOutputs];
-    int outputCount;
-    int width, height, mmWidth, mmHeight;
-};
-Saved g_saved;
+// The desktop's configuration from before the first change.
+bool g_held = false;
+Display* g_savedDisplay = nullptr;
+RandrConfig g_saved;
 
 int g_failed = 0;
 int OnError(Display*, XErrorEvent*) {
@@ -108,29 +99,19 @@ bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
                                 : nullptr;
     RRMode mode = outputInfo ? ModeOf(resources, outputInfo, width, height) : 0;
     if (crtcInfo && mode) {
-        int screen = DefaultScreen(display);
-        if (!g_saved.held) {
-            g_saved.display = display;
-            g_saved.root = root;
-            g_saved.crtc = outputInfo->crtc;
-            g_saved.mode = crtcInfo->mode;
-            g_saved.rotation = crtcInfo->rotation;
-            g_saved.x = crtcInfo->x;
-            g_saved.y = crtcInfo->y;
-            g_saved.outputCount = crtcInfo->noutput < kMaxOutputs ? crtcInfo->noutput : kMaxOutputs;
-            for (int i = 0; i < g_saved.outputCount; ++i) g_saved.outputs[i] = crtcInfo->outputs[i];
-            g_saved.width = DisplayWidth(display, screen);
-            g_saved.height = DisplayHeight(display, screen);
-            g_saved.mmWidth = DisplayWidthMM(display, screen);
-            g_saved.mmHeight = DisplayHeightMM(display, screen);
-            g_saved.held = true;
+        // Nothing is changed that could not be given back.
+        if (!g_held) {
+            g_held = TakeRandrConfig(display, &g_saved);
+            g_savedDisplay = display;
         }
-        // The physical size keeps the desktop's pixel density.
-        int mmWidth = g_saved.width ? g_saved.mmWidth * width / g_saved.width : 0;
-        int mmHeight = g_saved.height ? g_saved.mmHeight * height / g_saved.height : 0;
-        RROutput only = output;
-        done = Apply(display, root, resources, outputInfo->crtc, mode, crtcInfo->rotation, 0, 0,
-                     &only, 1, width, height, mmWidth, mmHeight);
+        if (g_held) {
+            // The physical size keeps the desktop's pixel density.
+            int mmWidth = g_saved.width ? g_saved.mmWidth * width / g_saved.width : 0;
+            int mmHeight = g_saved.height ? g_saved.mmHeight * height / g_saved.height : 0;
+            RROutput only = output;
+            done = Apply(display, root, resources, outputInfo->crtc, mode, crtcInfo->rotation, 0, 0,
+                         &only, 1, width, height, mmWidth, mmHeight);
+        }
     }
     if (crtcInfo) XRRFreeCrtcInfo(crtcInfo);
     if (outputInfo) XRRFreeOutputInfo(outputInfo);
@@ -139,13 +120,7 @@ bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
 }
 
 void LinuxRandrRestore() {
-    if (!g_saved.held) return;
-    g_saved.held = false;
-    Display* display = g_saved.display;
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, g_saved.root);
-    if (!resources) return;
-    Apply(display, g_saved.root, resources, g_saved.crtc, g_saved.mode, g_saved.rotation, g_saved.x,
-          g_saved.y, g_saved.outputs, g_saved.outputCount, g_saved.width, g_saved.height,
-          g_saved.mmWidth, g_saved.mmHeight);
-    XRRFreeScreenResources(resources);
+    if (!g_held) return;
+    g_held = false;
+    RestoreRandrConfig(g_savedDisplay, g_saved);
 }

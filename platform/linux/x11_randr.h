@@ -1,7 +1,7 @@
 // The primary output's mode set through RandR directly, beneath SDL: where
 // no window manager runs, SDL's full-screen call would wait for one to
-// answer. The X server's own mode and screen size before the first change
-// are kept and given back.
+// answer. The desktop's configuration from before the first change is
+// kept and given back.
 #pragma once
 
 #include <SDL.h>
