@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
     KeyCode escape = XKeysymToKeycode(d, XK_Escape);
 
     Child child;
-
     Window w = StartFastProbe(d, argv[1], kTitle, &child);
-
     if (!w) return 1;
 
     std::mt19937 random(12345);
