@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <string>
+
 #include "app_state.h"
 #include "instance.h"
 #include "layer.h"
@@ -88,24 +90,39 @@ class JoystickStartupTest : public ::testing::Test {
     int plugged_ = -1;
 };
 
-TEST_F(JoystickStartupTest, ASlowJoystickStartComesBeforeTheFirstFrame) {
-    g_watch.slowStart = true;
+// What is made slow, and where the program then meets it.
+struct SlowCase {
+    const char* name;
+    bool pluggedIn;  // a joystick is there before the program starts
+    bool slowStart;  // SDL's joystick start-up is slow
+    bool slowOpen;   // opening the joystick is slow
+    const char* what;
+};
+
+const SlowCase kSlowCases[] = {
+    {"SlowStartComesBeforeTheFirstFrame", false, true, false, "the joystick start-up, once"},
+    {"SlowOpeningComesBeforeTheFirstGreenFrame", true, false, true, "the joystick opened, once"},
+};
+
+class SlowJoystickTest : public JoystickStartupTest,
+                         public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowJoystickTest, NeverLandsBetweenTheStartReadingAndTheFirstGreenFrame) {
+    const SlowCase& c = GetParam();
+    if (c.pluggedIn) PlugInBeforehand();
+    g_watch.slowStart = c.slowStart;
+    g_watch.slowOpen = c.slowOpen;
     EXPECT_EQ(Run(), 0);
     ASSERT_TRUE(g_watch.greenShown) << "no green frame within the time";
-    EXPECT_EQ(g_watch.slowCalls, 1) << "the joystick start-up, once";
+    EXPECT_EQ(g_watch.slowCalls, 1) << c.what;
     EXPECT_EQ(g_watch.slowInside, 0);
     EXPECT_LT(g_watch.greenLagRealMs, kSlowMs);
 }
 
-TEST_F(JoystickStartupTest, ASlowOpeningOfAPluggedInJoystickComesBeforeTheFirstGreenFrame) {
-    PlugInBeforehand();
-    g_watch.slowOpen = true;
-    EXPECT_EQ(Run(), 0);
-    ASSERT_TRUE(g_watch.greenShown) << "no green frame within the time";
-    EXPECT_EQ(g_watch.slowCalls, 1) << "the joystick opened, once";
-    EXPECT_EQ(g_watch.slowInside, 0);
-    EXPECT_LT(g_watch.greenLagRealMs, kSlowMs);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, SlowJoystickTest, ::testing::ValuesIn(kSlowCases),
+                         [](const ::testing::TestParamInfo<SlowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 
