@@ -2,23 +2,18 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
@@ -56,71 +51,45 @@ Window FindTitled(Display* d, Window w, const char* title) {
     return found;
 }
 
-long long NowMs() { return ProbeNowNs() / 1000000; }
-
 }  // namespace
 
 Child StartChild(const char* path, const std::vector<const char*>& extra, bool probe) {
     Child child = {-1, -1};
     int fds[2] = {-1, -1};
     if (probe && pipe2(fds, O_CLOEXEC) != 0) return child;
-
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
     for (const char* x : extra) env.push_back(x);
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(&s[0]);
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!getenv("QUORLIN_BENCH_VERBOSE")) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    if (probe) posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, path, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    ChildOptions options;
+    if (!getenv("QUORLIN_BENCH_VERBOSE")) options.logPath = "/dev/null";
+    options.descriptor3 = fds[1];
+    child.pid = StartProcess({path}, ProcessEnvironment(env), options);
     if (probe) close(fds[1]);
-    if (rc != 0) {
-        if (probe) close(fds[0]);
-        return child;
-    }
-    child.pid = pid;
-    child.records = probe ? fds[0] : -1;
+    if (child.pid < 0 && probe) close(fds[0]);
+    child.records = child.pid > 0 && probe ? fds[0] : -1;
     return child;
 }
 
+namespace {
+
+void Ended(Child* child) {
+    if (child->records >= 0) close(child->records);
+    child->records = -1;
+    child->pid = -1;
+}
+
+}  // namespace
+
 bool WaitChild(Child* child, int timeoutMs, int* code, long* peakKib) {
-    long long deadline = NowMs() + timeoutMs;
-    for (;;) {
-        int status = 0;
-        struct rusage usage;
-        pid_t r = wait4(child->pid, &status, WNOHANG, &usage);
-        if (r == child->pid) {
-            *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            if (peakKib) *peakKib = usage.ru_maxrss;
-            if (child->records >= 0) close(child->records);
-            child->records = -1;
-            child->pid = -1;
-            return true;
-        }
-        if (r < 0 && errno != EINTR) return false;
-        if (NowMs() >= deadline) return false;
-        usleep(2000);
-    }
+    if (child->pid <= 0 || !WaitForExit(child->pid, timeoutMs, code, peakKib)) return false;
+    Ended(child);
+    return true;
 }
 
 int StopChild(Child* child, int timeoutMs, long* peakKib) {
     if (child->pid <= 0) return -1;
-    int code = -1;
-    kill(child->pid, SIGTERM);
-    if (WaitChild(child, timeoutMs, &code, peakKib)) return code;
-    kill(child->pid, SIGKILL);
-    WaitChild(child, 5000, &code, peakKib);
-    return -1;
+    int code = StopProcess(child->pid, timeoutMs, peakKib);
+    Ended(child);
+    return code;
 }
 
 bool NextRecord(const Child& child, ProbeKind kind, int timeoutMs, ProbeRecord* record) {

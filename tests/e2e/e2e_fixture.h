@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "child_process.h"
 #include "input.h"
-#include "process.h"
 #include "scene_probe.h"
 #include "screen.h"
 #include "screen_text.h"

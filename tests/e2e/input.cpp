@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "client_message.h"
-#include "process.h"
 #include "screen.h"
 #include "session.h"
 

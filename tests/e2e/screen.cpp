@@ -9,8 +9,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "png_writer.h"
-#include "process.h"
 #include "session.h"
 
 const char kProgramTitle[] = "OpenGL - Quorlin 1.0    Velmardi";

@@ -15,13 +15,11 @@
 #include <string>
 #include <vector>
 
-struct SessionOptions {
-    bool windowManager;  // openbox manages the windows
-    bool glx;            // the server offers GLX
-    // Xorg with the dummy driver instead of Xvfb: a 1280x1024 desktop that
-    // really switches to 640x480 (Xvfb cannot change its mode).
-    bool modeSwitching = false;
-};
+#include "virtual_display.h"
+
+// A session's display: Xvfb, or Xorg where it must really change modes; a
+// window manager and no OpenGL when asked.
+using SessionOptions = DisplayOptions;
 
 struct _XDisplay;
 extern _XDisplay* g_xdisplay;      // the harness's connection (an Xlib Display)
@@ -29,14 +27,9 @@ extern std::string g_displayName;  // ":N"
 extern std::string g_outputDir;    // logs and screenshots of the current test
 extern pid_t g_programPid;         // the program (or its launcher); -1 when none
 
-// Starts Xvfb (or Xorg) on a free display number, then the window manager,
-// and opens the harness's connection. Fails the test (and returns false) on
-// failure.
+// Starts the session's display (logs in the test's directory) and opens the
+// harness's connection. Fails the test (and returns false) on failure.
 bool StartSession(const SessionOptions& options);
-
-// Why the mode-switching server cannot run here (not root, Xorg or its
-// dummy driver not installed), or empty when it can.
-std::string ModeSwitchingUnavailable();
 
 // Ends the program, the window manager and the server, whatever is running.
 void StopSession();
@@ -61,6 +54,3 @@ const std::string& TestOutputDir();
 
 // The environment for tools run on the session's display.
 std::vector<std::string> DisplayEnvironment();
-
-// A display name on which no server listens.
-std::string UnusedDisplayName();

@@ -42,8 +42,9 @@ bool GlxOffersSwapControl() {
 // The colour that the X server shows at x, y of the window titled `title`
 // (ImageMagick reads it back), as "#RRGGBB".
 std::string ShownColour(const std::string& title, int x, int y) {
-    std::string text = RunTool("import -window '" + title + "' -crop 1x1+" + std::to_string(x) +
-                               "+" + std::to_string(y) + " +repage -depth 8 txt:-");
+    std::string text = ToolOutput({"import", "-window", title, "-crop",
+                                   "1x1+" + std::to_string(x) + "+" + std::to_string(y), "+repage",
+                                   "-depth", "8", "txt:-"});
     size_t at = text.find('#', text.find('\n'));
     return at == std::string::npos ? text : text.substr(at, 7);
 }
@@ -237,7 +238,7 @@ TEST_F(Context, DeviceContextBelongsToTheWindow) {
 // Xvfb without its GLX extension: the window opens all the same, and every
 // later step gets nothing from the one before, as the program expects.
 TEST_F(Context, WithoutOpenGlTheWindowStillRuns) {
-    ASSERT_TRUE(UsePrivateDisplay({false, false, false}));
+    ASSERT_TRUE(UsePrivateDisplay({false, false}));
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));

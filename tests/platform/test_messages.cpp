@@ -340,10 +340,10 @@ TEST_F(Messages, TranslateMakesNoCharacterMessages) {
 class RealKeys : public LayerTest {};
 
 TEST_F(RealKeys, ComeThroughTheServerAsTheirMessages) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
+    ASSERT_TRUE(UsePrivateDisplay({false, true}));
     ASSERT_NE(Create(), nullptr);
     DrainMessages();
-    RunTool("xdotool key a alt+Return F10 Escape");
+    ToolOutput({"xdotool", "key", "a", "alt+Return", "F10", "Escape"});
     std::vector<MSG> keys;
     Uint32 start = SDL_GetTicks();
     while (keys.size() < 10 && SDL_GetTicks() - start < 3000) {
@@ -402,11 +402,13 @@ TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
-        ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
-        RunTool(std::string("setxkbmap -layout ") + c.layout);
+        ASSERT_TRUE(UsePrivateDisplay({false, true}));
+        ToolOutput({"setxkbmap", "-layout", c.layout});
         ASSERT_NE(Create(), nullptr);
         DrainMessages();
-        RunTool(std::string("xdotool ") + c.keys);
+        std::vector<std::string> xdotool = SplitWords(c.keys);
+        xdotool.insert(xdotool.begin(), "xdotool");
+        ToolOutput(xdotool);
         std::vector<MSG> keys;
         Uint32 start = SDL_GetTicks();
         while (keys.size() < c.expected.size() && SDL_GetTicks() - start < 3000) {
@@ -421,7 +423,7 @@ TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
             EXPECT_EQ(keys[i].wParam, c.expected[i].vk);
         }
         LinuxShutdownVideo();
-        StopPrivateDisplay(&display_);
+        StopPrivateDisplay();
     }
 }
 

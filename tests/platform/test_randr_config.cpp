@@ -13,7 +13,7 @@ class RandrRestore : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({false, false, true}));
+        ASSERT_TRUE(UsePrivateDisplay({false, false, false, true}));
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
     }
@@ -56,7 +56,7 @@ TEST_F(RandrRestore, PutsBackWhatAnotherClientChangedAndOnlyThat) {
     EXPECT_FALSE(RestoreRandrConfig(display_, saved)) << "nothing differed";
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
 
-    RunTool("xrandr --output screen --mode 640x480_60");
+    ToolOutput({"xrandr", "--output", "screen", "--mode", "640x480_60"});
     ASSERT_EQ(ScreenSize(), (Size{640, 480}));
     ASSERT_EQ(CrtcMode(), (Size{640, 480}));
 

@@ -19,10 +19,11 @@ namespace {
 
 // What the user does to the window titled `title` through the manager.
 void Minimise(const std::string& title) {
-    RunTool("timeout 5 xdotool search --name '^" + title + "$' windowminimize --sync");
+    ToolOutput({"xdotool", "search", "--name", "^" + title + "$", "windowminimize", "--sync"}, {},
+               5000);
 }
 void Restore(const std::string& title) {
-    RunTool("timeout 5 xdotool search --name '^" + title + "$' windowactivate");
+    ToolOutput({"xdotool", "search", "--name", "^" + title + "$", "windowactivate"}, {}, 5000);
 }
 
 WNDCLASSEXA ClassNamed(LPCSTR name, WNDPROC proc) {
@@ -120,7 +121,7 @@ TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
     EXPECT_EQ(g.width, 640);
     EXPECT_EQ(g.height, 480);
     EXPECT_TRUE(g.viewable);
-    std::string names = RunTool("xprop -name '" + title_ + "' WM_NAME _NET_WM_NAME");
+    std::string names = ToolOutput({"xprop", "-name", title_, "WM_NAME", "_NET_WM_NAME"});
     EXPECT_NE(names.find("WM_NAME(STRING) = \"" + title_ + "\""), std::string::npos) << names;
     EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title_ + "\""), std::string::npos)
         << names;
@@ -128,7 +129,7 @@ TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
 
 TEST_F(Window, ShowsTheClassIcon) {
     ASSERT_NE(Create(), nullptr);
-    std::string icon = RunTool("xprop -name '" + title_ + "' _NET_WM_ICON");
+    std::string icon = ToolOutput({"xprop", "-name", title_, "_NET_WM_ICON"});
     EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
 }
 
@@ -205,7 +206,7 @@ TEST_F(Window, ResizeFromOutsideReachesTheProcedure) {
     ASSERT_NE(Create(), nullptr);
     g_records.clear();
     // Anchored: "layer test 12" would also match the window of process 123.
-    RunTool("xdotool search --name '^" + title_ + "$' windowsize 320 200");
+    ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$", "windowsize", "320", "200"});
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{320, 200}}));
 }
@@ -266,7 +267,7 @@ class WindowWithManager : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({true, true, false}));
+        ASSERT_TRUE(UsePrivateDisplay({true, true}));
     }
 };
 
@@ -345,7 +346,7 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
     // Mapped rather than restored: the server shows it, and so restores it.
     Minimise(title_);
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 3; }, 3000));
-    RunTool("timeout 5 xdotool search --name '^" + title_ + "$' windowmap");
+    ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$", "windowmap"}, {}, 5000);
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 4; }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client, {0, 0}, client}));
 }
@@ -446,7 +447,7 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
 // The X server is asked whether a manager runs: the root window names a
 // check window, whose own property names itself.
 TEST_F(Window, WindowManagerIsAskedOfTheServer) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
+    ASSERT_TRUE(UsePrivateDisplay({false, true}));
     ASSERT_NE(Create(), nullptr);
     EXPECT_FALSE(LinuxWindowManagerPresent(g_sdlWindow)) << "none runs";
     Display* display = nullptr;
@@ -481,9 +482,9 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
     XDestroyWindow(display, stale);
     XSync(display, False);
     LinuxShutdownVideo();
-    StopPrivateDisplay(&display_);
+    StopPrivateDisplay();
 
-    ASSERT_TRUE(UsePrivateDisplay({true, true, false}));
+    ASSERT_TRUE(UsePrivateDisplay({true, true}));
     ASSERT_NE(Create(), nullptr);
     EXPECT_TRUE(LinuxWindowManagerPresent(g_sdlWindow)) << "openbox runs";
 }
@@ -492,7 +493,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
 // anything: SIGTERM still ends the first show, with the close request that
 // the program then takes.
 TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true, false}));
+    ASSERT_TRUE(UsePrivateDisplay({false, true}));
     Display* silent = XOpenDisplay(nullptr);
     ASSERT_NE(silent, nullptr);
     XSelectInput(silent, DefaultRootWindow(silent), SubstructureRedirectMask);

@@ -10,8 +10,8 @@
 
 #include <random>
 
+#include "child_process.h"
 #include "client_message.h"
-#include "process.h"
 #include "session.h"
 
 namespace {
