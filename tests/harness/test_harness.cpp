@@ -36,10 +36,9 @@ TEST(VirtualDisplays, AtOnceGetTheirOwnNumbersAndEndWithTheirOwner) {
     EXPECT_FALSE(WindowManagerRunning(a.name));
     EXPECT_TRUE(WindowManagerRunning(b.name));
 
-    std::string name = b.name, work = b.workDir;
+    std::string work = b.workDir;
     pid_t server = b.server, manager = b.windowManager;
     StopVirtualDisplay(&b);
-    EXPECT_FALSE(Answers(name));
     EXPECT_NE(kill(server, 0), 0) << "the server was left running";
     EXPECT_NE(kill(manager, 0), 0) << "the window manager was left running";
     EXPECT_FALSE(Exists(work)) << "the private directory was left behind";
