@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 namespace {
 
@@ -83,4 +84,18 @@ bool LinuxWindowMapped(SDL_Window* window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
     return attributes.map_state != IsUnmapped;
+}
+
+void LinuxAwaitServer(SDL_Window* window, Uint32 ms) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) {
+        SDL_Delay(ms);
+        return;
+    }
+    // A round trip may have read events along with its reply: those wait in
+    // Xlib's queue, not on the socket.
+    if (XEventsQueued(display, QueuedAlready) > 0) return;
+    struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, (int)ms);  // a signal ends it early, as it should
 }

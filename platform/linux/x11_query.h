@@ -15,3 +15,7 @@ bool LinuxRequestMap(SDL_Window* window);
 // Whether the window is mapped (a manager may still hide it); true where
 // it cannot be told.
 bool LinuxWindowMapped(SDL_Window* window);
+// Sleeps until the X server has sent the window's connection something, or
+// at most ms; not at all while Xlib holds events that have not been taken.
+// Elsewhere it sleeps ms.
+void LinuxAwaitServer(SDL_Window* window, Uint32 ms);
