@@ -101,6 +101,9 @@ void SetClientRect(const Frame& frame, bool managed) {
     g_wantWidth = clientWidth > 0 ? clientWidth : 1;
     g_wantHeight = clientHeight > 0 ? clientHeight : 1;
     int clientX = g_placeX + frame.left, clientY = g_placeY + frame.top;
+    // Without a manager SDL's record is the server's: a window already
+    // where it is asked to be needs no request, nor SDL's round trips.
+    if (!g_windowManaged && IsAsWanted()) return;
     if (managed) {
         // The manager places the frame it has now where the request says.
         Frame now = SdlFrame();
