@@ -1,11 +1,11 @@
-// Joystick 1 on SDL: the subsystem starts with the layer's video, and a
-// device is opened when its arrival is taken from the event pump, so that
-// neither happens inside a frame's joyGetPosEx.
+// Joystick 1 on SDL: the subsystem starts with the window, before its first
+// frame, and a device is opened when its arrival is taken from the event
+// pump, so that neither happens inside a frame's joyGetPosEx.
 #pragma once
 
 #include <SDL.h>
 
-// Starts SDL's joysticks; a failure leaves joystick 1 unplugged.
+// Starts SDL's joysticks, once; a failure leaves joystick 1 unplugged.
 void LinuxStartJoysticks();
 // Closes joystick 1 and stops what LinuxStartJoysticks started.
 void LinuxStopJoysticks();

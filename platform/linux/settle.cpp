@@ -1,6 +1,16 @@
 #include "settle.h"
 
 #include "event_pump.h"
+#include "window_record.h"
+#include "x11_query.h"
+
+namespace {
+
+// The longest sleep between two looks: what the server changes without
+// telling (a display mode) is seen as soon as before.
+const Uint32 kLookEveryMs = 1;
+
+}  // namespace
 
 bool LinuxSettleUntil(bool (*done)(), Uint32 timeoutMs) {
     Uint32 start = SDL_GetTicks();
@@ -10,6 +20,7 @@ bool LinuxSettleUntil(bool (*done)(), Uint32 timeoutMs) {
         if (LinuxEndRequested() || (timeoutMs && SDL_GetTicks() - start >= timeoutMs)) {
             return false;
         }
-        SDL_Delay(1);
+        // The manager's answer comes as events: wake for it at once.
+        LinuxAwaitServer(g_sdlWindow, kLookEveryMs);
     }
 }

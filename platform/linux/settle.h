@@ -1,6 +1,8 @@
 // Waiting for the X server and the window manager: the event pump runs
-// until the window is as asked. Every wait ends early once the program has
-// been asked to end (SIGINT, SIGTERM). Calls the event pump only.
+// until the window is as asked, each time the server has sent something
+// and at least every millisecond. Every wait ends early once the program
+// has been asked to end (SIGINT, SIGTERM). Calls the event pump, the window
+// record and the X server queries only.
 #pragma once
 
 #include <SDL.h>

@@ -32,8 +32,6 @@ bool LinuxEnsureVideo() {
     LinuxGuardX11Errors();
     LinuxWatchX11Events();
     SDL_StopTextInput();  // no character messages are made
-    // Now, not in the first joyGetPosEx: that runs inside a measured frame.
-    LinuxStartJoysticks();
     g_videoReady = true;
     return true;
 }

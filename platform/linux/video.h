@@ -1,9 +1,9 @@
-// SDL's video and joysticks, started together before the window's first
-// frame. Calls the joysticks and the X11 guard only.
+// SDL's video, started before the window and its first frame. Calls the
+// joysticks and the X11 guard only.
 #pragma once
 
-// SDL video (and joysticks), started on first use; false where no display
-// can be opened.
+// SDL video, started on first use; false where no display can be opened.
+// The joysticks start with the window (LinuxStartJoysticks).
 bool LinuxEnsureVideo();
-// Stops what LinuxEnsureVideo started.
+// Stops what LinuxEnsureVideo and the window started, joysticks included.
 void LinuxQuitVideo();

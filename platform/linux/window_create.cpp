@@ -6,6 +6,7 @@
 #include "context.h"
 #include "event_pump.h"
 #include "instance.h"
+#include "joystick.h"
 #include "settle.h"
 #include "video.h"
 #include "window_create.h"
@@ -47,7 +48,11 @@ bool IsMapped() { return LinuxWindowMapped(g_sdlWindow); }
 void ShowForTheFirstTime() {
     g_windowShown = true;
     LinuxNoteWindowManager(LinuxWindowManagerPresent(g_sdlWindow));
-    if (LinuxRequestMap(g_sdlWindow) && !LinuxSettleUntil(IsMapped, 0)) return;
+    bool mapping = LinuxRequestMap(g_sdlWindow);
+    // The joysticks start while the server and the manager map the window:
+    // this process only waits for them then.
+    LinuxStartJoysticks();
+    if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
     SDL_ShowWindow(g_sdlWindow);  // mapped already: SDL only notes it
     // Only now does the window manager tell its frame: fit the outer
     // rectangle asked for at creation around the client area.
@@ -119,6 +124,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     if (icon) SDL_SetWindowIcon(g_sdlWindow, icon);
 
     if (style & WS_VISIBLE) ShowForTheFirstTime();
+    // Now, not in the first joyGetPosEx: that runs inside a measured frame.
+    LinuxStartJoysticks();
     LinuxPumpEvents();
     LinuxReportCurrentSize();  // the first WM_SIZE comes with the creation, as always
     return LinuxWindowHandle();

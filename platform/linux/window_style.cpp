@@ -91,15 +91,30 @@ bool IsAsWanted() {
            x == g_placeX + g_wantFrame.left && y == g_placeY + g_wantFrame.top;
 }
 
-void SetClientRect(const Frame& frame) {
+// Under a manager the request goes to the X server directly, size and
+// position in one: SDL's own calls each poll for the manager's answer in
+// steps of 10 ms, where the wait that follows them wakes on it.
+void SetClientRect(const Frame& frame, bool managed) {
     int clientWidth = g_placeWidth - frame.left - frame.right;
     int clientHeight = g_placeHeight - frame.top - frame.bottom;
     g_wantFrame = frame;
     g_wantWidth = clientWidth > 0 ? clientWidth : 1;
     g_wantHeight = clientHeight > 0 ? clientHeight : 1;
+    int clientX = g_placeX + frame.left, clientY = g_placeY + frame.top;
+    // Without a manager SDL's record is the server's: a window already
+    // where it is asked to be needs no request, nor SDL's round trips.
+    if (!g_windowManaged && IsAsWanted()) return;
+    if (managed) {
+        // The manager places the frame it has now where the request says.
+        Frame now = SdlFrame();
+        if (LinuxRequestGeometry(g_sdlWindow, clientX - now.left, clientY - now.top, g_wantWidth,
+                                 g_wantHeight, !LinuxIsResizable(g_windowStyle))) {
+            return;
+        }
+    }
     SDL_SetWindowSize(g_sdlWindow, g_wantWidth, g_wantHeight);
     // SDL places the client area and moves the frame with it.
-    SDL_SetWindowPosition(g_sdlWindow, g_placeX + frame.left, g_placeY + frame.top);
+    SDL_SetWindowPosition(g_sdlWindow, clientX, clientY);
 }
 
 }  // namespace
@@ -138,10 +153,10 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
         g_wantFrame = ExpectedFrame();
         LinuxSettleUntil(HasWantedFrame, kManagerWaitMs);
     }
-    SetClientRect(ExpectedFrame());
+    SetClientRect(ExpectedFrame(), managed);
     if (managed && !LinuxSettleUntil(IsAsWanted, kManagerWaitMs)) {
         // The manager framed it otherwise than before: fit round that.
-        SetClientRect(SdlFrame());
+        SetClientRect(SdlFrame(), managed);
         LinuxSettleUntil(IsAsWanted, kManagerWaitMs);
     }
     LinuxReportCurrentSize();

@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
 
 namespace {
 
@@ -83,4 +85,40 @@ bool LinuxWindowMapped(SDL_Window* window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
     return attributes.map_state != IsUnmapped;
+}
+
+bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    if (fixedSize) {
+        // A manager keeps a window within its size hints: SDL pins a fixed
+        // size there, so the hints move with the size.
+        XSizeHints* hints = XAllocSizeHints();
+        if (!hints) return false;
+        long supplied = 0;
+        XGetWMNormalHints(display, xwindow, hints, &supplied);
+        hints->flags |= PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+        XSetWMNormalHints(display, xwindow, hints);
+        XFree(hints);
+    }
+    XMoveResizeWindow(display, xwindow, x, y, (unsigned)width, (unsigned)height);
+    XFlush(display);
+    return true;
+}
+
+void LinuxAwaitServer(SDL_Window* window, Uint32 ms) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) {
+        SDL_Delay(ms);
+        return;
+    }
+    // A round trip may have read events along with its reply: those wait in
+    // Xlib's queue, not on the socket.
+    if (XEventsQueued(display, QueuedAlready) > 0) return;
+    struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, (int)ms);  // a signal ends it early, as it should
 }

@@ -15,3 +15,12 @@ bool LinuxRequestMap(SDL_Window* window);
 // Whether the window is mapped (a manager may still hide it); true where
 // it cannot be told.
 bool LinuxWindowMapped(SDL_Window* window);
+// Asks for the window's outer top-left at x, y and its client area
+// width x height in one request, without waiting for the answer; with
+// fixedSize the size the window may take becomes that size alone. False
+// where SDL must do it.
+bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize);
+// Sleeps until the X server has sent the window's connection something, or
+// at most ms; not at all while Xlib holds events that have not been taken.
+// Elsewhere it sleeps ms.
+void LinuxAwaitServer(SDL_Window* window, Uint32 ms);

@@ -13,6 +13,8 @@
 #include <X11/Xatom.h>
 
 #include "client_message.h"
+#include "event_pump.h"
+#include "settle.h"
 #include "x11_query.h"
 
 namespace {
@@ -515,6 +517,26 @@ TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
     EXPECT_EQ(taken[0].message, (UINT)WM_CLOSE);
     LinuxShutdownVideo();
     XCloseDisplay(silent);
+}
+
+// A wait looks again on its own while the server sends nothing: some of
+// what the layer waits for (a display mode) changes without an event.
+int g_looks = 0;
+bool ThirdLook() { return ++g_looks >= 3; }
+
+TEST_F(Window, WaitLooksAgainWhileTheServerSendsNothing) {
+    ASSERT_NE(Create(), nullptr);
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    XSync(display, False);
+    LinuxPumpEvents();  // nothing is left for the wait to wake on
+    g_looks = 0;
+    {
+        Watchdog watchdog("a wait while the server sends nothing");
+        EXPECT_TRUE(LinuxSettleUntil(ThirdLook, 0));
+    }
+    EXPECT_EQ(g_looks, 3);
 }
 
 // Another client destroys the window: the procedure hears WM_DESTROY once,
