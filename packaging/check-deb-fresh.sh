@@ -15,20 +15,19 @@ fresh=${FRESH_DEBIAN:-$root/../shared/tools/fresh-debian.sh}
 work=$root/build/package-check/deb
 rm -rf "$work"
 mkdir -p "$work"
-xvfb="" pid=""
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
+pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  StopVirtualDisplay
 }
 trap cleanup EXIT
 
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
 # shellcheck source=packaging/window-check.sh
 . "$root/packaging/window-check.sh"
-start_own_display "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY
+StartVirtualDisplay "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$VIRTUAL_DISPLAY
 
 (cd "$root" && "$fresh" -x -c "$deb" -c "$root/packaging/in-fresh-root.sh" \
   /pkg/in-fresh-root.sh "/pkg/$(basename "$deb")") 2>&1 | tee "$work/fresh.log" &

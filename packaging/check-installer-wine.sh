@@ -16,11 +16,13 @@ wineserver=${QUORLIN_WINESERVER:-/usr/lib/wine/wineserver}
 # installed program written into this machine's own desktop.
 export WINEARCH=win64 WINEPREFIX=$prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-xvfb="" pid=""
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
+pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   "$wineserver" -k 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  StopVirtualDisplay
 }
 trap cleanup EXIT
 fail() { echo "installer check: $*" >&2; exit 1; }
@@ -28,13 +30,10 @@ step() { echo "== $*"; }
 
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
 # shellcheck source=packaging/window-check.sh
 . "$root/packaging/window-check.sh"
-start_own_display "$work/xvfb.log" || fail "Xvfb did not start"
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
+StartVirtualDisplay "$work/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY=$VIRTUAL_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
 
 # Files of drive C and the keys of the registry, for the comparison after
 # the uninstall; Wine's own temporary files and logs are left out.

@@ -18,23 +18,22 @@ shot=${QUORLIN_SCREENSHOT:-$root/build/quorlin-screenshot.png}
 echo "No display here: running Quorlin on a virtual display (Xvfb) for a few seconds."
 
 work=$(mktemp -d)
-xvfb="" pid=""
+pid=""
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  StopVirtualDisplay
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
-if ! start_own_display "$work/xvfb.log"; then
+if ! StartVirtualDisplay "$work/xvfb.log"; then
   echo "Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY
+export DISPLAY=$VIRTUAL_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
 "$tool" &

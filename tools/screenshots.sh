@@ -12,10 +12,12 @@ title="OpenGL - Quorlin 1.0    Velmardi"
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 work=$(mktemp -d)
-xvfb="" pid=""
+pid=""
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  StopVirtualDisplay
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,11 +26,8 @@ fail() {
   exit 1
 }
 
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
-start_own_display "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
+StartVirtualDisplay "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=$VIRTUAL_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
 
 # Places in the 640 x 480 client area: the square's centre, the start of
 # the message line where only a response's text reaches, and the centres of

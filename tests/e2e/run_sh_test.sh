@@ -37,12 +37,11 @@ headless)
   ;;
 display)
   # A display of its own, as tools/run.sh takes one.
-  # shellcheck source=tools/own-display.sh
-  . "$(dirname "$run")/own-display.sh"
-  start_own_display "$out/xvfb.log" || fail "Xvfb did not start"
-  xvfb=$OWN_DISPLAY_PID
-  trap 'kill $xvfb 2>/dev/null' EXIT
-  export DISPLAY=$OWN_DISPLAY
+  # shellcheck source=tools/virtual-display.sh
+  . "$(dirname "$run")/virtual-display.sh"
+  trap StopVirtualDisplay EXIT
+  StartVirtualDisplay "$out/xvfb.log" || fail "Xvfb did not start"
+  export DISPLAY=$VIRTUAL_DISPLAY
   export LIBGL_ALWAYS_SOFTWARE=1
   QUORLIN_SCREENSHOT="$out/screenshot.png" "$run" "$tool" >"$out/run.log" 2>&1 &
   runpid=$!
