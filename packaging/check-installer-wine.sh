@@ -18,9 +18,10 @@ export WINEARCH=win64 WINEPREFIX=$prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # shellcheck source=tools/virtual-display.sh
 . "$root/tools/virtual-display.sh"
-pid=""
+# shellcheck source=tools/program-window.sh
+. "$root/tools/program-window.sh"
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  StopProgram
   "$wineserver" -k 2>/dev/null
   StopVirtualDisplay
 }
@@ -70,18 +71,13 @@ grep -q '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Q
 echo "registered: HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorlin"
 
 step "the installed program, started and ended with Escape"
-"$wine" 'C:\Program Files\Quorlin\quorlin.exe' &
-pid=$!
-WatchWindow "$pid" "$work/window.log" "$work/installed-window.png" 120
+StartProgram "$wine" 'C:\Program Files\Quorlin\quorlin.exe'
+WatchWindow "$work/window.log" "$work/installed-window.png" 120
 watched=$?
 cat "$work/window.log"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "it did not end on Escape"
-wait "$pid"
-code=$?
-pid=""
+AwaitExit 10 || fail "it did not end on Escape"
 [ $watched = 0 ] || fail "the installed program did not draw"
-[ $code = 0 ] || fail "the installed program ended with exit code $code"
+[ "$PROGRAM_EXIT" = 0 ] || fail "the installed program ended with exit code $PROGRAM_EXIT"
 echo "it ended with exit code 0; its window: $work/installed-window.png"
 "$wineserver" -w
 
