@@ -1,16 +1,19 @@
 # The two commands: `make run` starts the tool, `make test` passes every test.
 # Both install what is missing first (Debian packages).
-.PHONY: run test build windows bench fuzz format package package-check screenshots
+.PHONY: run program test build windows bench fuzz format package package-check screenshots
 
 JOBS ?= $(shell nproc)
 # Read from project(VERSION), where it is defined.
 VERSION := $(shell sed -n 's/^project.quorlin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-run:
+run: program
+	tools/run.sh build/dev/quorlin
+
+# The program alone in build/dev, with what running it needs.
+program:
 	tools/install-deps.sh run
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target quorlin
-	tools/run.sh build/dev/quorlin
 
 # The Windows program comes first: the CI build's end-to-end tests run it
 # under Wine beside the Linux program.
@@ -88,8 +91,5 @@ package-check: package
 
 # docs/screenshots/: the README's and the metadata's pictures, taken from the
 # real program on a virtual display.
-screenshots:
-	tools/install-deps.sh run
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target quorlin
+screenshots: program
 	tools/screenshots.sh build/dev/quorlin docs/screenshots

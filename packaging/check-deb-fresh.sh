@@ -15,31 +15,30 @@ fresh=${FRESH_DEBIAN:-$root/../shared/tools/fresh-debian.sh}
 work=$root/build/package-check/deb
 rm -rf "$work"
 mkdir -p "$work"
-xvfb="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
+# shellcheck source=tools/program-window.sh
+. "$root/tools/program-window.sh"
+trap 'StopProgram; StopVirtualDisplay' EXIT
 
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
 # shellcheck source=packaging/window-check.sh
 . "$root/packaging/window-check.sh"
-start_own_display "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY
+StartVirtualDisplay "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$VIRTUAL_DISPLAY
 
-(cd "$root" && "$fresh" -x -c "$deb" -c "$root/packaging/in-fresh-root.sh" \
-  /pkg/in-fresh-root.sh "/pkg/$(basename "$deb")") 2>&1 | tee "$work/fresh.log" &
-pid=$!
+# The program in the fresh root, with everything said there kept.
+InFreshRoot() {
+  (cd "$root" && "$fresh" -x -c "$deb" -c "$root/packaging/in-fresh-root.sh" \
+    /pkg/in-fresh-root.sh "/pkg/$(basename "$deb")") 2>&1 | tee "$work/fresh.log"
+}
+StartProgram InFreshRoot
 # apt fetches and sets up the libraries first: a few minutes at most.
-WatchWindow "$pid" "$work/window.log" "$work/window.png" 900
+WatchWindow "$work/window.log" "$work/window.png" 900
 watched=$?
 cat "$work/window.log"
-wait "$pid"
-code=$?
-pid=""
+# Purging and the search for what is left take a while too.
+while ! AwaitExit 600; do :; done
+code=$PROGRAM_EXIT
 [ $watched = 0 ] || { echo "package check: the installed program did not draw" >&2; exit 1; }
 grep -qx 'exit code 0' "$work/fresh.log" || { echo "package check: no exit code 0" >&2; exit 1; }
 [ $code = 0 ] || { echo "package check: the fresh root reported a failure" >&2; exit 1; }

@@ -16,11 +16,14 @@ wineserver=${QUORLIN_WINESERVER:-/usr/lib/wine/wineserver}
 # installed program written into this machine's own desktop.
 export WINEARCH=win64 WINEPREFIX=$prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-xvfb="" pid=""
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
+# shellcheck source=tools/program-window.sh
+. "$root/tools/program-window.sh"
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  StopProgram
   "$wineserver" -k 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  StopVirtualDisplay
 }
 trap cleanup EXIT
 fail() { echo "installer check: $*" >&2; exit 1; }
@@ -28,13 +31,10 @@ step() { echo "== $*"; }
 
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
 # shellcheck source=packaging/window-check.sh
 . "$root/packaging/window-check.sh"
-start_own_display "$work/xvfb.log" || fail "Xvfb did not start"
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
+StartVirtualDisplay "$work/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY=$VIRTUAL_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
 
 # Files of drive C and the keys of the registry, for the comparison after
 # the uninstall; Wine's own temporary files and logs are left out.
@@ -71,18 +71,13 @@ grep -q '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Q
 echo "registered: HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorlin"
 
 step "the installed program, started and ended with Escape"
-"$wine" 'C:\Program Files\Quorlin\quorlin.exe' &
-pid=$!
-WatchWindow "$pid" "$work/window.log" "$work/installed-window.png" 120
+StartProgram "$wine" 'C:\Program Files\Quorlin\quorlin.exe'
+WatchWindow "$work/window.log" "$work/installed-window.png" 120
 watched=$?
 cat "$work/window.log"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "it did not end on Escape"
-wait "$pid"
-code=$?
-pid=""
+AwaitExit 10 || fail "it did not end on Escape"
 [ $watched = 0 ] || fail "the installed program did not draw"
-[ $code = 0 ] || fail "the installed program ended with exit code $code"
+[ "$PROGRAM_EXIT" = 0 ] || fail "the installed program ended with exit code $PROGRAM_EXIT"
 echo "it ended with exit code 0; its window: $work/installed-window.png"
 "$wineserver" -w
 

@@ -38,20 +38,13 @@ echo "build: $(grep -m1 '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt" | cut -d= -f
 echo "command: tools/bench.sh $build $sections"
 echo "commit: $(git -C "$(dirname "$0")" describe --always --dirty 2>/dev/null || echo unknown)"
 
-# A display of its own: Xvfb picks a free number and writes it to fd 4.
+# A display of its own, on a number that Xvfb picks itself.
 log=$(mktemp)
-number_file=$(mktemp)
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset 4>"$number_file" >"$log" 2>&1 &
-xvfb=$!
-openbox_pid=""
-trap 'kill $openbox_pid $xvfb 2>/dev/null || true; rm -f "$log" "$number_file"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$number_file" ] && break
-  sleep 0.1
-done
-[ -s "$number_file" ] || { echo "Xvfb did not start:" >&2; cat "$log" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$number_file")"
-export DISPLAY
+# shellcheck source=tools/virtual-display.sh
+. "$(dirname "$0")/virtual-display.sh"
+trap 'StopVirtualDisplay; rm -f "$log"' EXIT
+StartVirtualDisplay "$log" || { echo "Xvfb did not start:" >&2; cat "$log" >&2; exit 1; }
+export DISPLAY=$VIRTUAL_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11
 echo "display: $DISPLAY (Xvfb 1024x768x24, no window manager)"
 
@@ -89,18 +82,10 @@ if wanted first-frame; then
   "$build/bench/first_frame_bench" "no window manager" 20 \
     "quorlin=$build/quorlin" "bare_sdl=$build/bench/bare_sdl"
   section "start-up to the first red frame, under openbox"
-  openbox >/dev/null 2>&1 &
-  openbox_pid=$!
-  # The manager is up once it has set its check window on the root.
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
+  StartWindowManager "$log" || { echo "openbox did not start:" >&2; cat "$log" >&2; exit 1; }
   "$build/bench/first_frame_bench" "under openbox" 20 \
     "quorlin=$build/quorlin" "bare_sdl=$build/bench/bare_sdl"
-  kill $openbox_pid
-  wait $openbox_pid 2>/dev/null || true
-  openbox_pid=""
+  StopWindowManager
 fi
 
 if wanted memory; then

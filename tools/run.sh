@@ -18,59 +18,38 @@ shot=${QUORLIN_SCREENSHOT:-$root/build/quorlin-screenshot.png}
 echo "No display here: running Quorlin on a virtual display (Xvfb) for a few seconds."
 
 work=$(mktemp -d)
-xvfb="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
+# shellcheck source=tools/program-window.sh
+. "$root/tools/program-window.sh"
+trap 'StopProgram; StopVirtualDisplay; rm -rf "$work"' EXIT
 
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
-if ! start_own_display "$work/xvfb.log"; then
+if ! StartVirtualDisplay "$work/xvfb.log"; then
   echo "Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY
+export DISPLAY=$VIRTUAL_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
-"$tool" &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win=$(xwininfo -name "$title" 2>/dev/null | awk '/Window id:/ { print $4 }')
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-
-if [ -n "$win" ]; then
+StartProgram "$tool"
+if FindWindow "$title" 10; then
   sleep 3
   mkdir -p "$(dirname "$shot")"
-  if import -window "$win" "$shot" 2>"$work/import.log"; then
+  if import -window "$WINDOW" "$shot" 2>"$work/import.log"; then
     echo "Screenshot of its window: $shot"
   else
     echo "No screenshot: $(cat "$work/import.log")" >&2
   fi
-  xdotool windowfocus --sync "$win" key Escape 2>/dev/null
+  xdotool windowfocus --sync "$WINDOW" key Escape 2>/dev/null
 else
   echo "Its window did not appear." >&2
 fi
 
 # Escape ends it at once; one that does not is stopped after ten seconds.
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! AwaitExit 10; then
   echo "It did not end on Escape; stopping it." >&2
-  kill "$pid"
+  StopProgram
 fi
-wait "$pid"
-code=$?
-pid=""
-echo "Quorlin ended with exit code $code."
-exit "$code"
+echo "Quorlin ended with exit code $PROGRAM_EXIT."
+exit "$PROGRAM_EXIT"

@@ -12,23 +12,18 @@ title="OpenGL - Quorlin 1.0    Velmardi"
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 work=$(mktemp -d)
-xvfb="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tools/virtual-display.sh
+. "$root/tools/virtual-display.sh"
+# shellcheck source=tools/program-window.sh
+. "$root/tools/program-window.sh"
+trap 'StopProgram; StopVirtualDisplay; rm -rf "$work"' EXIT
 fail() {
   echo "screenshots: $*" >&2
   exit 1
 }
 
-# shellcheck source=tools/own-display.sh
-. "$root/tools/own-display.sh"
-start_own_display "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-xvfb=$OWN_DISPLAY_PID
-export DISPLAY=$OWN_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
+StartVirtualDisplay "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=$VIRTUAL_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
 
 # Places in the 640 x 480 client area: the square's centre, the start of
 # the message line where only a response's text reaches, and the centres of
@@ -37,7 +32,7 @@ centre="320 240"
 response_text="200 100 60 40"
 row="80 200 320 440 560"
 
-Grab() { import -window "$win" "$work/shot.png" 2>/dev/null; }
+Grab() { import -window "$WINDOW" "$work/shot.png" 2>/dev/null; }
 # Pixel X Y: the colour there in the last grab, as RRGGBB.
 Pixel() {
   convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
@@ -58,7 +53,7 @@ WaitFor() {
   shift
   while [ $SECONDS -le $until ]; do
     Grab && "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
     sleep 0.02
   done
   return 1
@@ -67,24 +62,17 @@ Keep() { # Keep NAME: the last grab, without time stamps, as NAME.png
   convert "$work/shot.png" -strip "$out/$1.png" || fail "could not write $out/$1.png"
   echo "$out/$1.png"
 }
-Key() { xdotool key --window "$win" "$1"; }
+Key() { xdotool key --window "$WINDOW" "$1"; }
 IsGreen() { [ "$(Centre)" = 00FF00 ]; }
 IsRed() { [ "$(Centre)" = FF0000 ]; }
 IsResponse() { IsGreen && Lit $response_text; }
 IsCounting() { [ "$(Centre)" = 000000 ]; }
 
 mkdir -p "$out"
-"$tool" &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win=$(xwininfo -name "$title" 2>/dev/null | awk '/Window id:/ { print $4 }')
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "its window did not appear"
-xdotool windowfocus --sync "$win"
-size=$(xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+StartProgram "$tool"
+FindWindow "$title" 10 || fail "its window did not appear"
+xdotool windowfocus --sync "$WINDOW"
+size=$(xwininfo -id "$WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 640x480 ] || fail "its window is $size, not 640x480"
 
 # The first trial: green after its wait of 2041 ms, then a response a
@@ -120,13 +108,6 @@ done
 Keep frame-count
 
 Key Escape
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "it did not end on Escape"
-wait "$pid"
-code=$?
-pid=""
-[ $code = 0 ] || fail "it ended with exit code $code"
+AwaitExit 10 || fail "it did not end on Escape"
+[ "$PROGRAM_EXIT" = 0 ] || fail "it ended with exit code $PROGRAM_EXIT"
 echo "Quorlin ended with exit code 0."

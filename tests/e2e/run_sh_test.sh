@@ -37,29 +37,19 @@ headless)
   ;;
 display)
   # A display of its own, as tools/run.sh takes one.
-  # shellcheck source=tools/own-display.sh
-  . "$(dirname "$run")/own-display.sh"
-  start_own_display "$out/xvfb.log" || fail "Xvfb did not start"
-  xvfb=$OWN_DISPLAY_PID
-  trap 'kill $xvfb 2>/dev/null' EXIT
-  export DISPLAY=$OWN_DISPLAY
+  # shellcheck source=tools/virtual-display.sh
+  . "$(dirname "$run")/virtual-display.sh"
+  # shellcheck source=tools/program-window.sh
+  . "$(dirname "$run")/program-window.sh"
+  trap 'StopProgram; StopVirtualDisplay' EXIT
+  StartVirtualDisplay "$out/xvfb.log" || fail "Xvfb did not start"
+  export DISPLAY=$VIRTUAL_DISPLAY
   export LIBGL_ALWAYS_SOFTWARE=1
-  QUORLIN_SCREENSHOT="$out/screenshot.png" "$run" "$tool" >"$out/run.log" 2>&1 &
-  runpid=$!
-  win=""
-  for _ in $(seq 1 200); do
-    win=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    kill -0 $runpid 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { kill $runpid 2>/dev/null; fail "no window on the display"; }
-  xdotool windowfocus --sync "$win" key Escape
-  for _ in $(seq 1 100); do kill -0 $runpid 2>/dev/null || break; sleep 0.1; done
-  kill $runpid 2>/dev/null && fail "the tool did not end on Escape"
-  wait $runpid
-  code=$?
-  [ "$code" -eq 0 ] || fail "run.sh exited with $code"
+  StartProgram env QUORLIN_SCREENSHOT="$out/screenshot.png" "$run" "$tool" >"$out/run.log" 2>&1
+  FindWindow "$title" 20 || fail "no window on the display"
+  xdotool windowfocus --sync "$WINDOW" key Escape
+  AwaitExit 10 || fail "the tool did not end on Escape"
+  [ "$PROGRAM_EXIT" -eq 0 ] || fail "run.sh exited with $PROGRAM_EXIT"
   grep -q "^No display here" "$out/run.log" && fail "run.sh took the headless path"
   ;;
 *)

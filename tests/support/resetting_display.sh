@@ -9,26 +9,16 @@
 # usage: resetting_display.sh COMMAND [ARGS...]
 set -u
 log=$(mktemp /tmp/quorlin-resetting-xvfb.XXXXXX)
-number=$(mktemp /tmp/quorlin-resetting-number.XXXXXX)
-cleanup() {
-  kill "$server" 2>/dev/null
-  wait "$server" 2>/dev/null
-  rm -f "$log" "$number"
-}
-trap cleanup EXIT
+# shellcheck source=tools/virtual-display.sh
+. "$(dirname "$0")/../../tools/virtual-display.sh"
+trap 'StopVirtualDisplay; rm -f "$log"' EXIT
 # -audit 4 logs every connection and disconnection.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -audit 4 3>"$number" >"$log" 2>&1 &
-server=$!
-for _ in $(seq 1 100); do
-  [ -s "$number" ] && break
-  sleep 0.1
-done
-if [ ! -s "$number" ]; then
+if ! StartVirtualDisplay --resetting "$log" -audit 4; then
   echo "Xvfb did not come up:" >&2
   cat "$log" >&2
   exit 1
 fi
-DISPLAY=:$(tr -d '\n' <"$number") "$@"
+DISPLAY=$VIRTUAL_DISPLAY "$@"
 status=$?
 # A reset is a moment with no client left that another connection follows.
 resets=$(awk '/ connected from / { if (seen && clients == 0) resets++; clients++; seen = 1 }
