@@ -1,13 +1,18 @@
 // The plainest SDL2 program that opens the program's window and draws its
 // first frame: the same title, a resizable 640 x 480 window at 0, 0 with a
 // double-buffered OpenGL context, swap interval 0, and frames that clear to
-// black and draw the red square where the program draws it. It sets no hint
-// and waits for nothing: start-up to its first red frame is the floor that
-// SDL, the X server and the renderer give the program's own start-up.
+// black, draw the red square where the program draws it and the first
+// frame's three lines of text with the program's own text drawing (the
+// first glBitmap costs the software renderer several milliseconds, so a
+// frame without it would not be the same frame). It sets no hint and waits
+// for nothing: start-up to its first red frame is the floor that SDL, the X
+// server and the renderer give the program's own start-up.
 // Ends on a close request (or SIGTERM, which SDL turns into one) or Escape.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
+
+#include "overlay.h"
 
 namespace {
 
@@ -32,6 +37,17 @@ void DrawRedSquare() {
     glVertex3f(1.0f, 1.0f, -12.0f);
     glVertex3f(-1.0f, 1.0f, -12.0f);
     glEnd();
+}
+
+// The text of the program's first frame: mode 0 waiting, no rate yet.
+void DrawFirstFrameText(int width, int height) {
+    const int kTextFont = 4;
+    BeginOverlay(width, height);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    DrawString(10.0f, 20.0f, kTextFont, "mode0");
+    DrawString(10.0f, 40.0f, kTextFont, "fps:0.000");
+    DrawString(220.0f, 120.0f, kTextFont, "              WAIT");
+    EndOverlay();
 }
 
 }  // namespace
@@ -63,11 +79,14 @@ int main(int, char**) {
             }
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                Project(event.window.data1, event.window.data2);
+                width = event.window.data1;
+                height = event.window.data2;
+                Project(width, height);
             }
         }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawRedSquare();
+        DrawFirstFrameText(width, height);
         SDL_GL_SwapWindow(window);
     }
 }
