@@ -40,9 +40,14 @@ void PostKey(const SDL_KeyboardEvent& key) {
         return;
     }
     WORD vk = LinuxVirtualKey(key.keysym);
-    Uint16 mod = key.keysym.mod;
-    bool ctrl = (mod & KMOD_CTRL) || g_altGrDown;
-    bool alt = (mod & KMOD_ALT) != 0;
+    // What the server says was held when the key went, as the platform
+    // takes it; SDL's state only where the server's is not known.
+    bool alt = false, ctrl = false;
+    if (!LinuxTakeKeyModifiers(&alt, &ctrl)) {
+        alt = (key.keysym.mod & KMOD_ALT) != 0;
+        ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    }
+    ctrl = ctrl || g_altGrDown;
     bool system = ((alt || vk == VK_MENU) && !ctrl) || vk == VK_F10;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     Post(message, vk);
@@ -147,8 +152,10 @@ void LinuxPumpEvents() {
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         Route(event);
     }
-    // A full queue holds input back, not the window's own events.
+    // A full queue holds input back, not the window's own events. The keys
+    // held back then come after other keys' X events.
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) == 1) Route(event);
+    LinuxForgetKeyModifiers();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYDEVICEADDED, SDL_JOYDEVICEREMOVED) == 1) {
         Route(event);
     }

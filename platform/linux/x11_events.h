@@ -16,3 +16,12 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window);
 // Whether the last key pressed or released is AltGr in the keyboard's
 // layout (ISO_Level3_Shift or Mode_switch on its first level).
 bool LinuxLastKeyIsAltGr();
+
+// The Alt and Ctrl state that the server gave the last key event, once: true
+// when a key event was noted since the last call. SDL's own modifier state
+// can be stale: a release that went to another client's grab (a window
+// manager's Alt+Tab) leaves SDL holding the key.
+bool LinuxTakeKeyModifiers(bool* alt, bool* ctrl);
+
+// Drops a noted key event whose SDL key event is not taken next.
+void LinuxForgetKeyModifiers();

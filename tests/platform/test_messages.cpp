@@ -369,6 +369,38 @@ TEST_F(RealKeys, ComeThroughTheServerAsTheirMessages) {
     }
 }
 
+// A window manager's Alt+Tab takes Alt's release in its grab, and SDL then
+// holds Alt until it is pressed again: the keys that follow are still
+// ordinary keys, as the server says, and Escape still ends the program.
+TEST_F(RealKeys, FollowTheServerWhenSdlStillHoldsAlt) {
+    ASSERT_TRUE(UsePrivateDisplay({false, true}));
+    ASSERT_NE(Create(), nullptr);
+    DrainMessages();
+    SDL_SetModState(KMOD_LALT);  // as SDL is left after the grab
+    ToolOutput({"xdotool", "key", "space", "Escape", "alt+x"});
+    std::vector<MSG> keys;
+    Uint32 start = SDL_GetTicks();
+    while (keys.size() < 8 && SDL_GetTicks() - start < 3000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) keys.push_back(msg);
+        SDL_Delay(2);
+    }
+    struct {
+        UINT message;
+        WPARAM vk;
+    } const expected[] = {
+        {WM_KEYDOWN, VK_SPACE}, {WM_KEYUP, VK_SPACE},     {WM_KEYDOWN, VK_ESCAPE},
+        {WM_KEYUP, VK_ESCAPE},  {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'},
+        {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, 'X'},
+    };
+    ASSERT_EQ(keys.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[i].message, expected[i].message);
+        EXPECT_EQ(keys[i].wParam, expected[i].vk);
+    }
+}
+
 // AltGr is Ctrl and Alt on the platform: left Ctrl, then Alt, both ordinary
 // key-downs, and so is a key pressed with it. Right Alt on a layout without
 // AltGr is plain Alt.
