@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "child_process.h"
 #include "client_message.h"
+#include "screen.h"
 #include "session.h"
 
 namespace {
@@ -80,7 +82,11 @@ void SettleWindow(WindowId w) {
         if (viewable || NowMs() >= end) break;
         usleep(200 * 1000);
     }
-    XResizeWindow(g_xdisplay, w, 640, 480);
+    // The storm's resizes and full-screen switches may leave it partly off
+    // the screen, where nothing of it can be read back: it is put where all
+    // of it shows, as a user would drag it back.
+    printf("the window after the storm: %s\n", Describe(ClientRect(w)).c_str());
+    XMoveResizeWindow(g_xdisplay, w, 100, 100, 640, 480);
     XSync(g_xdisplay, False);
 }
 

@@ -20,6 +20,6 @@ void RunStorm(WindowId w, int durationMs, uint32_t seed, StormCounts* counts);
 // manager where one runs.
 void RestoreWindow(WindowId w);
 
-// Restores w and gives it its first size again, so that the text lines are
-// inside its client area whatever the storm left.
+// Restores w and gives it its first size again, all of it on the screen,
+// so that the text lines can be read whatever the storm left.
 void SettleWindow(WindowId w);
