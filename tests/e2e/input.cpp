@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -23,11 +24,40 @@ bool Xdotool(const std::vector<std::string>& args) {
 
 std::string Id(Window w) { return std::to_string((unsigned long)w); }
 
+const int kFocusMs = 5000;
+
+// The server's keyboard focus is w or a window inside it.
+bool HasFocus(Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(g_xdisplay, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot) {
+        if (focus == w) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(g_xdisplay, focus, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        focus = parent;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FocusWindow(Window w) {
-    if (WindowManagerRunning()) return Xdotool({"windowactivate", "--sync", Id(w)});
-    return Xdotool({"windowfocus", "--sync", Id(w)});
+    bool asked = WindowManagerRunning() ? Xdotool({"windowactivate", "--sync", Id(w)})
+                                        : Xdotool({"windowfocus", "--sync", Id(w)});
+    if (!asked) return false;
+    // A manager that says the window is active may still be acting on
+    // earlier requests (a storm's minimises and restores): keys typed before
+    // the server's focus is on the window would go elsewhere.
+    long long deadline = NowMs() + kFocusMs;
+    while (!HasFocus(w)) {
+        if (NowMs() >= deadline) return false;
+        usleep(10000);
+    }
+    return true;
 }
 
 bool PressKeys(const char* keys) { return Xdotool({"key", keys}); }
