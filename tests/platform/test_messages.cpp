@@ -337,36 +337,53 @@ TEST_F(Messages, TranslateMakesNoCharacterMessages) {
 
 // Real key presses on a display of the test's own, where nothing else can
 // take the keyboard focus from the window.
-class RealKeys : public LayerTest {};
+struct Key {
+    UINT message;
+    WPARAM vk;
+};
+
+class RealKeys : public LayerTest {
+  protected:
+    // Types `keys` (xdotool's words) at the window and checks the messages
+    // that come, in order.
+    void ExpectKeys(const std::string& keys, const std::vector<Key>& expected) {
+        std::vector<std::string> xdotool = SplitWords(keys);
+        xdotool.insert(xdotool.begin(), "xdotool");
+        ToolOutput(xdotool);
+        std::vector<MSG> taken;
+        Uint32 start = SDL_GetTicks();
+        while (taken.size() < expected.size() && SDL_GetTicks() - start < 3000) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) taken.push_back(msg);
+            SDL_Delay(2);
+        }
+        ASSERT_EQ(taken.size(), expected.size());
+        for (size_t i = 0; i < taken.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(taken[i].message, expected[i].message);
+            EXPECT_EQ(taken[i].wParam, expected[i].vk);
+        }
+    }
+};
 
 TEST_F(RealKeys, ComeThroughTheServerAsTheirMessages) {
     ASSERT_TRUE(UsePrivateDisplay({false, true}));
     ASSERT_NE(Create(), nullptr);
     DrainMessages();
-    ToolOutput({"xdotool", "key", "a", "alt+Return", "F10", "Escape"});
-    std::vector<MSG> keys;
-    Uint32 start = SDL_GetTicks();
-    while (keys.size() < 10 && SDL_GetTicks() - start < 3000) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) keys.push_back(msg);
-        SDL_Delay(2);
-    }
-    struct {
-        UINT message;
-        WPARAM vk;
-    } const expected[] = {
-        // xdotool lets go of a chord's keys in the order it pressed them.
-        {WM_KEYDOWN, 'A'},          {WM_KEYUP, 'A'},        {WM_SYSKEYDOWN, VK_MENU},
-        {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, VK_RETURN},
-        {WM_SYSKEYDOWN, VK_F10},    {WM_SYSKEYUP, VK_F10},  {WM_KEYDOWN, VK_ESCAPE},
-        {WM_KEYUP, VK_ESCAPE},
-    };
-    ASSERT_EQ(keys.size(), 10u);
-    for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(keys[i].message, expected[i].message);
-        EXPECT_EQ(keys[i].wParam, expected[i].vk);
-    }
+    ExpectKeys("key a alt+Return F10 Escape",
+               {
+                   // xdotool lets go of a chord's keys in the order it pressed them.
+                   {WM_KEYDOWN, 'A'},
+                   {WM_KEYUP, 'A'},
+                   {WM_SYSKEYDOWN, VK_MENU},
+                   {WM_SYSKEYDOWN, VK_RETURN},
+                   {WM_SYSKEYUP, VK_MENU},
+                   {WM_KEYUP, VK_RETURN},
+                   {WM_SYSKEYDOWN, VK_F10},
+                   {WM_SYSKEYUP, VK_F10},
+                   {WM_KEYDOWN, VK_ESCAPE},
+                   {WM_KEYUP, VK_ESCAPE},
+               });
 }
 
 // A window manager's Alt+Tab takes Alt's release in its grab, and SDL then
@@ -377,38 +394,22 @@ TEST_F(RealKeys, FollowTheServerWhenSdlStillHoldsAlt) {
     ASSERT_NE(Create(), nullptr);
     DrainMessages();
     SDL_SetModState(KMOD_LALT);  // as SDL is left after the grab
-    ToolOutput({"xdotool", "key", "space", "Escape", "alt+x"});
-    std::vector<MSG> keys;
-    Uint32 start = SDL_GetTicks();
-    while (keys.size() < 8 && SDL_GetTicks() - start < 3000) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) keys.push_back(msg);
-        SDL_Delay(2);
-    }
-    struct {
-        UINT message;
-        WPARAM vk;
-    } const expected[] = {
-        {WM_KEYDOWN, VK_SPACE}, {WM_KEYUP, VK_SPACE},     {WM_KEYDOWN, VK_ESCAPE},
-        {WM_KEYUP, VK_ESCAPE},  {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'},
-        {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, 'X'},
-    };
-    ASSERT_EQ(keys.size(), 8u);
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(keys[i].message, expected[i].message);
-        EXPECT_EQ(keys[i].wParam, expected[i].vk);
-    }
+    ExpectKeys("key space Escape alt+x", {
+                                             {WM_KEYDOWN, VK_SPACE},
+                                             {WM_KEYUP, VK_SPACE},
+                                             {WM_KEYDOWN, VK_ESCAPE},
+                                             {WM_KEYUP, VK_ESCAPE},
+                                             {WM_SYSKEYDOWN, VK_MENU},
+                                             {WM_SYSKEYDOWN, 'X'},
+                                             {WM_SYSKEYUP, VK_MENU},
+                                             {WM_KEYUP, 'X'},
+                                         });
 }
 
 // AltGr is Ctrl and Alt on the platform: left Ctrl, then Alt, both ordinary
 // key-downs, and so is a key pressed with it. Right Alt on a layout without
 // AltGr is plain Alt.
 TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
-    struct Key {
-        UINT message;
-        WPARAM vk;
-    };
     struct {
         const char* layout;
         const char* keys;
@@ -438,22 +439,7 @@ TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
         ToolOutput({"setxkbmap", "-layout", c.layout});
         ASSERT_NE(Create(), nullptr);
         DrainMessages();
-        std::vector<std::string> xdotool = SplitWords(c.keys);
-        xdotool.insert(xdotool.begin(), "xdotool");
-        ToolOutput(xdotool);
-        std::vector<MSG> keys;
-        Uint32 start = SDL_GetTicks();
-        while (keys.size() < c.expected.size() && SDL_GetTicks() - start < 3000) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) keys.push_back(msg);
-            SDL_Delay(2);
-        }
-        ASSERT_EQ(keys.size(), c.expected.size());
-        for (size_t i = 0; i < keys.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(keys[i].message, c.expected[i].message);
-            EXPECT_EQ(keys[i].wParam, c.expected[i].vk);
-        }
+        ExpectKeys(c.keys, c.expected);
         LinuxShutdownVideo();
         StopPrivateDisplay();
     }
