@@ -19,20 +19,6 @@ namespace {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-long StatusField(pid_t pid, const char* field) {
-    std::string path = "/proc/" + std::to_string(pid) + "/status";
-    FILE* f = fopen(path.c_str(), "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    size_t n = strlen(field);
-    while (fgets(line, sizeof line, f)) {
-        if (strncmp(line, field, n) == 0 && line[n] == ':') kib = atol(line + n + 1);
-    }
-    fclose(f);
-    return kib;
-}
-
 Window FindTitled(Display* d, Window w, const char* title) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name) {
@@ -104,9 +90,6 @@ bool NextRecord(const Child& child, ProbeKind kind, int timeoutMs, ProbeRecord* 
         if (record->kind == (uint32_t)kind) return true;
     }
 }
-
-long ResidentKib(pid_t pid) { return StatusField(pid, "VmRSS"); }
-long PeakResidentKib(pid_t pid) { return StatusField(pid, "VmHWM"); }
 
 Display* OpenBenchDisplay() {
     Display* d = XOpenDisplay(nullptr);

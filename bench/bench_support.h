@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "child_process.h"
 #include "probe_report.h"
 
 struct Child {
@@ -30,10 +31,6 @@ int StopChild(Child* child, int timeoutMs, long* peakKib);
 
 // The next record of a kind, within timeoutMs; false on timeout or end.
 bool NextRecord(const Child& child, ProbeKind kind, int timeoutMs, ProbeRecord* record);
-
-// Resident memory now (VmRSS) and so far at most (VmHWM), KiB; 0 if unknown.
-long ResidentKib(pid_t pid);
-long PeakResidentKib(pid_t pid);
 
 // The display named by DISPLAY, with X errors ignored (windows come and go).
 Display* OpenBenchDisplay();

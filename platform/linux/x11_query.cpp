@@ -60,13 +60,23 @@ bool LinuxWindowManagerPresent(SDL_Window* window) {
     return !g_queryFailed && self == child;
 }
 
-bool LinuxWindowViewable(SDL_Window* window) {
+namespace {
+
+// The window's X map state, or -1 when the server cannot be asked.
+int MapState(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return true;
+    if (!X11Of(window, &display, &xwindow)) return -1;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
-    return attributes.map_state == IsViewable;
+    if (!XGetWindowAttributes(display, xwindow, &attributes)) return -1;
+    return attributes.map_state;
+}
+
+}  // namespace
+
+bool LinuxWindowViewable(SDL_Window* window) {
+    int state = MapState(window);
+    return state < 0 || state == IsViewable;
 }
 
 bool LinuxRequestMap(SDL_Window* window) {
@@ -79,12 +89,8 @@ bool LinuxRequestMap(SDL_Window* window) {
 }
 
 bool LinuxWindowMapped(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return true;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
-    return attributes.map_state != IsUnmapped;
+    int state = MapState(window);
+    return state < 0 || state != IsUnmapped;
 }
 
 bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize) {

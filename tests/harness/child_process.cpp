@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -45,6 +47,21 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
     for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
     out.push_back(nullptr);
     return out;
+}
+
+// A field of /proc/PID/status, in KiB.
+long StatusField(pid_t pid, const char* field) {
+    std::string path = "/proc/" + std::to_string(pid) + "/status";
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    size_t n = strlen(field);
+    while (fgets(line, sizeof line, f)) {
+        if (strncmp(line, field, n) == 0 && line[n] == ':') kib = atol(line + n + 1);
+    }
+    fclose(f);
+    return kib;
 }
 
 int StatusCode(int status) {
@@ -181,6 +198,9 @@ int StopProcess(pid_t pid, int graceMs, long* peakKib) {
     WaitForExit(pid, 5000, &code, peakKib);
     return -1;
 }
+
+long ResidentKib(pid_t pid) { return StatusField(pid, "VmRSS"); }
+long PeakResidentKib(pid_t pid) { return StatusField(pid, "VmHWM"); }
 
 int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& logPath, int timeoutMs) {

@@ -50,6 +50,11 @@ bool IsRunning(pid_t pid);
 // reaps it. Returns its exit code, or -1 when it had to be killed.
 int StopProcess(pid_t pid, int graceMs, long* peakKib = nullptr);
 
+// A running child's resident memory now (VmRSS) and so far at most (VmHWM),
+// in KiB; 0 when it cannot be read.
+long ResidentKib(pid_t pid);
+long PeakResidentKib(pid_t pid);
+
 // Runs argv to its end (at most timeoutMs) with its output appended to
 // logPath; its exit code, or -1 when it could not start or did not end.
 int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -25,19 +25,6 @@ int StormMs(int defaultSeconds) {
     return (seconds > 0 ? seconds : defaultSeconds) * 1000;
 }
 
-long ResidentKib(pid_t pid) {
-    std::string path = "/proc/" + std::to_string(pid) + "/status";
-    FILE* f = fopen(path.c_str(), "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    while (fgets(line, sizeof line, f)) {
-        if (strncmp(line, "VmRSS:", 6) == 0) kib = atol(line + 6);
-    }
-    fclose(f);
-    return kib;
-}
-
 bool ShowsModeLine(const Shot& shot) {
     return ReadText(shot, kModeX, kModeY).rfind("mode", 0) == 0;
 }
