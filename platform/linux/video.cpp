@@ -1,8 +1,8 @@
 #include "video.h"
 
 #include <SDL.h>
-#include <stdlib.h>
 
+#include "display_refusal.h"
 #include "joystick.h"
 #include "x11_events.h"
 #include "x11_guard.h"
@@ -21,14 +21,18 @@ bool LinuxEnsureVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // An ordinary window leaves the screen saver alone, as on the platform.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // A window on a desktop or none: without a display SDL would go on to
-    // drivers that draw nowhere to be seen (offscreen) or take over the
-    // console. A driver named in SDL_VIDEODRIVER is still used as asked.
-    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!driver || !driver[0]) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    // X11 alone, whatever the environment names (SDL_VIDEODRIVER,
+    // WAYLAND_DISPLAY): everything the layer does beneath SDL is X11's, and
+    // a Wayland desktop runs the program through XWayland. Without a display
+    // SDL would otherwise go on to drivers that draw nowhere to be seen
+    // (offscreen) or take over the console.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    LinuxCatchStderr();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LinuxReportNoDisplay(SDL_GetError());
+        return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    LinuxReleaseStderr();
     LinuxGuardX11Errors();
     LinuxWatchX11Events();
     SDL_StopTextInput();  // no character messages are made

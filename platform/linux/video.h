@@ -1,5 +1,6 @@
 // SDL's video, started before the window and its first frame. Calls the
-// joysticks and the X11 guard only.
+// joysticks, the X11 guard and the report of a display that cannot be
+// opened only.
 #pragma once
 
 // SDL video, started on first use; false where no display can be opened.

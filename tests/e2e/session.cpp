@@ -99,7 +99,7 @@ void StopSession() {
     g_outputDir.clear();
 }
 
-bool StartProgramOn(const char* display) {
+bool StartProgramOn(const char* display, const std::vector<std::string>& variables) {
     std::vector<std::string> argv;
     const char* launcher = getenv("QUORLIN_E2E_LAUNCHER");
     if (launcher) argv = SplitWords(launcher);
@@ -117,6 +117,7 @@ bool StartProgramOn(const char* display) {
         std::string("LSAN_OPTIONS=suppressions=") + QUORLIN_E2E_LSAN_SUPPRESSIONS +
             ":print_suppressions=0"};
     if (display) extra.push_back(std::string("DISPLAY=") + display);
+    extra.insert(extra.end(), variables.begin(), variables.end());
     ChildOptions child;
     child.logPath = TestOutputDir() + "/program.log";
     g_programPid = StartProcess(argv, ChildEnvironment(extra), child);

@@ -37,8 +37,9 @@ void StopSession();
 // A window manager runs on the session's display.
 bool WindowManagerRunning();
 
-// Starts the program with DISPLAY set to `display`, or unset when null.
-bool StartProgramOn(const char* display);
+// Starts the program with DISPLAY set to `display`, or unset when null, and
+// the variables of `extra` ("NAME=value" each) set.
+bool StartProgramOn(const char* display, const std::vector<std::string>& extra = {});
 
 // Starts the program on the session's display.
 bool StartProgram();

@@ -54,8 +54,14 @@ std::vector<std::string> XorgCommand(const DisplayOptions& options, const Virtua
 }
 
 std::vector<std::string> XvfbCommand(const DisplayOptions& options) {
-    std::vector<std::string> argv = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
+    std::string screen =
+        std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
+    if (!options.authFile.empty()) {
+        argv.push_back("-auth");
+        argv.push_back(options.authFile);
+    }
     if (!options.glx) {
         argv.push_back("-extension");
         argv.push_back("GLX");

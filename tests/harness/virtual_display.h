@@ -17,6 +17,11 @@ struct DisplayOptions {
     bool modeSwitching = false;
     // The Xvfb's RandR also lists a 640x480 mode beside its 1024x768 one.
     bool mode640x480 = false;
+    // The Xvfb screen's size.
+    int width = 1024, height = 768;
+    // Where not empty, the Xvfb admits only clients with this file's cookie
+    // (its -auth file).
+    std::string authFile = "";
     // Where the server's and the manager's logs go; empty: a private
     // directory that goes with the display.
     std::string logDir = "";

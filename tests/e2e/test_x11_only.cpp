@@ -1,0 +1,142 @@
+// The program runs on X11 alone, whatever the environment asks for: where
+// no X display opens it says why in one line on stderr and ends with
+// E_FAIL's low byte 5; where one opens, it is used even when SDL_VIDEODRIVER
+// or WAYLAND_DISPLAY name Wayland.
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace {
+
+// A Wayland socket name that the environment may give: nothing listens on
+// it here, and the program must not look for it.
+const char kWaylandDisplay[] = "WAYLAND_DISPLAY=wayland-0";
+
+enum DisplayGiven { kUnset, kNobodyThere, kRefusing };
+
+struct Environment {
+    const char* name;
+    DisplayGiven display;
+    std::vector<std::string> extra;
+    const char* why;  // what the line says of the cause
+};
+
+void PrintTo(const Environment& e, std::ostream* os) { *os << e.name; }
+
+const Environment kEnvironments[] = {
+    {"WaylandOnly", kUnset, {kWaylandDisplay}, "DISPLAY is not set"},
+    {"SdlAsksForWayland",
+     kUnset,
+     {kWaylandDisplay, "SDL_VIDEODRIVER=wayland"},
+     "DISPLAY is not set"},
+    {"NoServerThere", kNobodyThere, {kWaylandDisplay}, "no X server answers there"},
+    {"WrongCookie",
+     kRefusing,
+     {kWaylandDisplay},
+     "the X server refused it (Invalid MIT-MAGIC-COOKIE-1 key)"},
+    {"NoCookie",
+     kRefusing,
+     {kWaylandDisplay, "XAUTHORITY=/nonexistent"},
+     "the X server refused it (Authorization required"},
+};
+
+std::string ReadText(const std::string& path) {
+    std::string text;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+// An Xvfb that admits only the holders of one cookie, and a cookie file
+// for its display that holds another. The harness's own connection would be
+// refused too: the display is the test's alone.
+bool StartRefusingDisplay(VirtualDisplay* display, std::string* wrongCookies) {
+    std::string dir = TestOutputDir();
+    std::string serverCookies = dir + "/server.xauth";
+    *wrongCookies = dir + "/client.xauth";
+    if (RunTool(
+            {"xauth", "-f", serverCookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"},
+            {}, dir + "/xauth.log") != 0) {
+        return false;
+    }
+    DisplayOptions options;
+    options.authFile = serverCookies;
+    options.logDir = dir;
+    std::string why;
+    if (!StartVirtualDisplay(options, display, &why)) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    return RunTool({"xauth", "-f", *wrongCookies, "add", display->name, ".",
+                    "fedcba9876543210fedcba9876543210"},
+                   {}, dir + "/xauth.log") == 0;
+}
+
+class NoXDisplay : public E2eTest, public ::testing::WithParamInterface<Environment> {
+  protected:
+    void TearDown() override {
+        E2eTest::TearDown();
+        StopVirtualDisplay(&refusing_);
+    }
+    VirtualDisplay refusing_;
+};
+
+}  // namespace
+
+TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
+    const Environment& e = GetParam();
+    std::string display;
+    std::vector<std::string> extra = e.extra;
+    if (e.display == kNobodyThere) display = UnusedDisplayName();
+    if (e.display == kRefusing) {
+        std::string cookies;
+        ASSERT_TRUE(StartRefusingDisplay(&refusing_, &cookies));
+        display = refusing_.name;
+        // The wrong cookie unless the row names a file of its own.
+        bool named = false;
+        for (const std::string& v : extra) named = named || v.rfind("XAUTHORITY=", 0) == 0;
+        if (!named) extra.push_back("XAUTHORITY=" + cookies);
+    }
+    ASSERT_TRUE(StartProgramOn(display.empty() ? nullptr : display.c_str(), extra));
+    EXPECT_EQ(ExitCode(10000), 5);
+    std::string said = ReadText(TestOutputDir() + "/program.log");
+    ASSERT_FALSE(said.empty()) << "nothing on stderr";
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line:\n" << said;
+    EXPECT_EQ(said.rfind("quorlin: cannot open ", 0), 0u) << said;
+    if (!display.empty()) {
+        EXPECT_NE(said.find("\"" + display + "\""), std::string::npos) << "names it: " << said;
+    }
+    EXPECT_NE(said.find(e.why), std::string::npos) << said;
+    EXPECT_NE(said.find("on a Wayland desktop quorlin runs through XWayland"), std::string::npos)
+        << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, NoXDisplay, ::testing::ValuesIn(kEnvironments),
+                         [](const ::testing::TestParamInfo<Environment>& info) {
+                             return std::string(info.param.name);
+                         });
+
+using X11Always = E2eTest;
+
+// Asked for Wayland with an X display there: the window opens on the X
+// display, and the program runs and ends there as always, saying nothing.
+TEST_F(X11Always, AnXDisplayIsUsedWhateverTheEnvironmentAsks) {
+    ASSERT_TRUE(StartSession(SessionOptions{}));
+    ASSERT_TRUE(
+        StartProgramOn(g_displayName.c_str(), {kWaylandDisplay, "SDL_VIDEODRIVER=wayland"}));
+    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window on the X display; screen: " << SaveScreen("no-window");
+    // The pointer rests at the centre of the 1024x768 screen, inside the
+    // window at the top left: the key reaches it without a focus change.
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+    EXPECT_EQ(ReadText(TestOutputDir() + "/program.log"), "");
+}
