@@ -5,6 +5,7 @@
 #include "joystick.h"
 #include "keys.h"
 #include "message_queue.h"
+#include "window_create.h"
 #include "window_record.h"
 #include "x11_events.h"
 #include "x11_guard.h"
@@ -86,6 +87,8 @@ void RouteWindowEvent(const SDL_WindowEvent& event) {
             LinuxReportCurrentSize();
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            LinuxTakeFocusUnmanaged();  // mapped again: back on the screen
+            [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             // Mapped again without a word of restoring it: SDL's state tells.
             if (g_windowMinimized && !(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_MINIMIZED)) {

@@ -12,6 +12,7 @@
 #include "window_create.h"
 #include "window_record.h"
 #include "window_style.h"
+#include "x11_focus.h"
 #include "x11_guard.h"
 #include "x11_query.h"
 
@@ -63,6 +64,15 @@ void ShowForTheFirstTime() {
 }  // namespace
 
 void LinuxForgetShown() { g_windowShown = false; }
+
+// Nobody else gives it: the server's own focus follows the pointer, and a
+// pointer outside the window (the centre of any screen larger than twice
+// the window) would leave every key to the root. SDL's own show would take
+// it; the layer maps the window itself, so the window's first SHOWN event,
+// like every later one, takes it here.
+void LinuxTakeFocusUnmanaged() {
+    if (g_sdlWindow && g_windowShown && !g_windowManaged) LinuxRequestFocus(g_sdlWindow);
+}
 
 // ---- Window class -------------------------------------------------------------------
 

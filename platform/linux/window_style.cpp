@@ -5,6 +5,7 @@
 #include "window_style.h"
 
 #include "settle.h"
+#include "window_create.h"
 #include "window_record.h"
 #include "x11_query.h"
 
@@ -197,6 +198,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UINT) {
     if (!LinuxIsWindow(hwnd)) return FALSE;
     LinuxPlaceWindow(x, y, width, height);
+    LinuxTakeFocusUnmanaged();  // placing activates the window on the platform
     if (after == HWND_TOP) SDL_RaiseWindow(g_sdlWindow);
     return TRUE;
 }

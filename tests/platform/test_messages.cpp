@@ -1,6 +1,9 @@
 // The message queue: SDL's key, button, close and quit events as the
 // window's messages, the quit request, dispatching, and real key presses
 // through the X server.
+#include <stdio.h>
+#include <stdlib.h>
+
 #include "layer_harness.h"
 
 namespace {
@@ -443,6 +446,97 @@ TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
         LinuxShutdownVideo();
         StopPrivateDisplay();
     }
+}
+
+// Without a window manager the server's keyboard focus follows the
+// pointer, and on a screen larger than twice the window the pointer starts
+// outside it. The window takes the focus itself, as the platform gives it
+// to a window that is shown, comes back or is placed: the keys reach it
+// with nobody giving it the focus and the pointer elsewhere.
+class UnmanagedFocus : public RealKeys {
+  protected:
+    void StartLargeDisplay() {
+        DisplayOptions options;
+        options.width = 1600;
+        options.height = 1200;
+        ASSERT_TRUE(UsePrivateDisplay(options));
+        ASSERT_NE(Create(), nullptr);
+        DrainMessages();
+    }
+    std::string XWindowId() {
+        return ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$"});
+    }
+    bool HasTheFocus() { return ToolOutput({"xdotool", "getwindowfocus", "-f"}) == XWindowId(); }
+    void ExpectPointerOutside() {
+        std::string at = ToolOutput({"xdotool", "getmouselocation"});
+        int x = -1, y = -1;
+        ASSERT_EQ(sscanf(at.c_str(), "x:%d y:%d", &x, &y), 2) << at;
+        Geometry g = OnServer();
+        ASSERT_TRUE(x >= g.x + g.width || y >= g.y + g.height)
+            << "the pointer is in the window: " << at;
+    }
+};
+
+TEST_F(UnmanagedFocus, KeysReachTheWindowFromItsFirstShow) {
+    struct {
+        const char* pointer;
+        const char* moves;  // xdotool's words
+    } const cases[] = {
+        {"where the server leaves it", ""},
+        {"moved into the window and out again", "mousemove 320 240 mousemove 1200 900"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        StartLargeDisplay();
+        if (c.moves[0]) {
+            std::vector<std::string> xdotool = SplitWords(c.moves);
+            xdotool.insert(xdotool.begin(), "xdotool");
+            ToolOutput(xdotool);
+        }
+        ExpectPointerOutside();
+        ExpectKeys(
+            "key a Escape",
+            {{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE}});
+        LinuxShutdownVideo();
+        StopPrivateDisplay();
+    }
+}
+
+// Unmapped by another client, the focus goes back to the pointer's window;
+// mapped again, the window takes it again.
+TEST_F(UnmanagedFocus, KeysReachTheWindowWhenItIsMappedAgain) {
+    StartLargeDisplay();
+    ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$", "windowunmap", "--sync"});
+    ASSERT_TRUE(PumpUntil([&] { return !HasTheFocus(); }, 3000));
+    ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$", "windowmap", "--sync"});
+    ASSERT_TRUE(PumpUntil([&] { return HasTheFocus(); }, 3000));
+    ExpectPointerOutside();
+    ExpectKeys("key a", {{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}});
+}
+
+// The full-screen switch's calls, in and out, with the focus taken away by
+// another client first: placing the window takes it back.
+TEST_F(UnmanagedFocus, KeysReachTheWindowBackFromFullScreen) {
+    StartLargeDisplay();
+    std::string root = ToolOutput({"xwininfo", "-root"});
+    size_t at = root.find("Window id: ");
+    ASSERT_NE(at, std::string::npos);
+    std::string rootId = std::to_string(strtoul(root.c_str() + at + 11, nullptr, 16));
+    // SDL hears of the loss before the switch: it keeps the focus only
+    // where it still thinks the window has it.
+    ToolOutput({"xdotool", "windowfocus", rootId});
+    ASSERT_TRUE(PumpUntil(
+        [] { return !(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_INPUT_FOCUS); }, 3000));
+    SetWindowLongA(hwnd_, GWL_STYLE, (LONG)kPopupStyle);
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
+    ToolOutput({"xdotool", "windowfocus", rootId});
+    ASSERT_TRUE(PumpUntil(
+        [] { return !(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_INPUT_FOCUS); }, 3000));
+    SetWindowLongA(hwnd_, GWL_STYLE, (LONG)kWindowedStyle);
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
+    DrainMessages();
+    ExpectPointerOutside();
+    ExpectKeys("key a", {{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}});
 }
 
 }  // namespace
