@@ -3,7 +3,6 @@
 // E_FAIL's low byte 5; where one opens, it is used even when SDL_VIDEODRIVER
 // or WAYLAND_DISPLAY name Wayland.
 #include <stdio.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -55,29 +54,52 @@ std::string ReadText(const std::string& path) {
     return text;
 }
 
+// An X authority file with one MIT-MAGIC-COOKIE-1 for every display of
+// every host (FamilyWild, no display number): the format that Xlib and the
+// X server read, written here so that the test needs no xauth.
+bool WriteCookieFile(const std::string& path, unsigned char fill) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    auto field = [file](const void* data, size_t size) {
+        unsigned char length[2] = {(unsigned char)(size >> 8), (unsigned char)size};
+        fwrite(length, 1, 2, file);
+        fwrite(data, 1, size, file);
+    };
+    const unsigned char wild[2] = {0xff, 0xff};
+    fwrite(wild, 1, 2, file);
+    field("", 0);  // any address
+    field("", 0);  // any display number
+    static const char kName[] = "MIT-MAGIC-COOKIE-1";
+    field(kName, sizeof kName - 1);
+    unsigned char cookie[16];
+    for (size_t i = 0; i < sizeof cookie; ++i) cookie[i] = (unsigned char)(fill + i);
+    field(cookie, sizeof cookie);
+    return fclose(file) == 0;
+}
+
 // An Xvfb that admits only the holders of one cookie, and a cookie file
-// for its display that holds another. The harness's own connection would be
-// refused too: the display is the test's alone.
+// that holds another. The harness's own connection would be refused too:
+// the display is the test's alone.
 bool StartRefusingDisplay(VirtualDisplay* display, std::string* wrongCookies) {
     std::string dir = TestOutputDir();
-    std::string serverCookies = dir + "/server.xauth";
+    DisplayOptions options;
+    options.authFile = dir + "/server.xauth";
+    options.logDir = dir;
     *wrongCookies = dir + "/client.xauth";
-    if (RunTool(
-            {"xauth", "-f", serverCookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"},
-            {}, dir + "/xauth.log") != 0) {
+    if (!WriteCookieFile(options.authFile, 0x10) || !WriteCookieFile(*wrongCookies, 0x80)) {
+        ADD_FAILURE() << "cannot write the cookie files in " << dir;
         return false;
     }
-    DisplayOptions options;
-    options.authFile = serverCookies;
-    options.logDir = dir;
     std::string why;
     if (!StartVirtualDisplay(options, display, &why)) {
         ADD_FAILURE() << why;
         return false;
     }
-    return RunTool({"xauth", "-f", *wrongCookies, "add", display->name, ".",
-                    "fedcba9876543210fedcba9876543210"},
-                   {}, dir + "/xauth.log") == 0;
+    // The server's own cookie is let in: the refusal is the cookie's.
+    std::string info =
+        ToolOutput({"xdpyinfo"}, {"DISPLAY=" + display->name, "XAUTHORITY=" + options.authFile});
+    EXPECT_NE(info.find("name of display"), std::string::npos) << "the right cookie is refused";
+    return true;
 }
 
 class NoXDisplay : public E2eTest, public ::testing::WithParamInterface<Environment> {
