@@ -3,6 +3,9 @@
 // E_FAIL's low byte 5; where one opens, it is used even when SDL_VIDEODRIVER
 // or WAYLAND_DISPLAY name Wayland.
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -15,7 +18,10 @@ namespace {
 // it here, and the program must not look for it.
 const char kWaylandDisplay[] = "WAYLAND_DISPLAY=wayland-0";
 
-enum DisplayGiven { kUnset, kNobodyThere, kRefusing };
+// kUnderWeston: DISPLAY unset and a real Wayland compositor (a headless
+// Weston without XWayland) named by WAYLAND_DISPLAY, where SDL's own
+// Wayland start-up would get going.
+enum DisplayGiven { kUnset, kNobodyThere, kRefusing, kUnderWeston };
 
 struct Environment {
     const char* name;
@@ -31,6 +37,11 @@ const Environment kEnvironments[] = {
     {"SdlAsksForWayland",
      kUnset,
      {kWaylandDisplay, "SDL_VIDEODRIVER=wayland"},
+     "DISPLAY is not set"},
+    {"UnderWeston", kUnderWeston, {}, "DISPLAY is not set"},
+    {"SdlAsksForWaylandUnderWeston",
+     kUnderWeston,
+     {"SDL_VIDEODRIVER=wayland"},
      "DISPLAY is not set"},
     {"NoServerThere", kNobodyThere, {kWaylandDisplay}, "no X server answers there"},
     {"WrongCookie",
@@ -102,13 +113,55 @@ bool StartRefusingDisplay(VirtualDisplay* display, std::string* wrongCookies) {
     return true;
 }
 
+const char kWestonSocket[] = "wayland-quorlin-test";
+
 class NoXDisplay : public E2eTest, public ::testing::WithParamInterface<Environment> {
   protected:
     void TearDown() override {
         E2eTest::TearDown();
         StopVirtualDisplay(&refusing_);
+        StopProcess(weston_, 3000);
+        if (!runtimeDir_.empty()) {
+            unlink((runtimeDir_ + "/" + kWestonSocket).c_str());
+            unlink((runtimeDir_ + "/" + kWestonSocket + ".lock").c_str());
+            rmdir(runtimeDir_.c_str());
+        }
     }
+
+    // A headless Weston in a runtime directory of its own (a socket path
+    // must be short: not in the test's output directory); true once its
+    // socket is there. Its variables go to *extra.
+    bool StartWeston(std::vector<std::string>* extra) {
+        if (ToolOutput({"sh", "-c", "command -v weston"}).empty()) {
+            ADD_FAILURE() << "weston is not installed (Debian package weston)";
+            return false;
+        }
+        char dir[] = "/tmp/quorlin-wayland-XXXXXX";
+        if (!mkdtemp(dir)) return false;
+        runtimeDir_ = dir;
+        ChildOptions child;
+        child.logPath = TestOutputDir() + "/weston.log";
+        weston_ = StartProcess({"weston", "--backend=headless-backend.so", "--use-pixman",
+                                std::string("--socket=") + kWestonSocket},
+                               ChildEnvironment({"XDG_RUNTIME_DIR=" + runtimeDir_}), child);
+        std::string socket = runtimeDir_ + "/" + kWestonSocket;
+        struct stat st;
+        long long deadline = NowMs() + 15000;
+        while (stat(socket.c_str(), &st) != 0) {
+            if (NowMs() > deadline || !IsRunning(weston_)) {
+                ADD_FAILURE() << "weston did not start; see " << child.logPath;
+                return false;
+            }
+            usleep(20000);
+        }
+        extra->push_back(std::string("WAYLAND_DISPLAY=") + kWestonSocket);
+        extra->push_back("XDG_RUNTIME_DIR=" + runtimeDir_);
+        return true;
+    }
+
     VirtualDisplay refusing_;
+    pid_t weston_ = -1;
+    std::string runtimeDir_;
 };
 
 }  // namespace
@@ -118,6 +171,9 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
     std::string display;
     std::vector<std::string> extra = e.extra;
     if (e.display == kNobodyThere) display = UnusedDisplayName();
+    if (e.display == kUnderWeston) {
+        ASSERT_TRUE(StartWeston(&extra));
+    }
     if (e.display == kRefusing) {
         std::string cookies;
         ASSERT_TRUE(StartRefusingDisplay(&refusing_, &cookies));
