@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ struct Mode {
     const char* name;
     bool frameCount;
 };
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
 class ProgramAllocations : public E2eTest, public ::testing::WithParamInterface<Mode> {
   protected:
