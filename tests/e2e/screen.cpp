@@ -214,6 +214,7 @@ bool Capture(Window w, Shot* shot) {
     Rect client = ClientRect(w);
     if (client.width <= 0 || client.height <= 0) return false;
     shot->timeMs = NowMs();
+    shot->beforeMs = 0;
     shot->width = client.width;
     shot->height = client.height;
     shot->rgb.assign((size_t)client.width * (size_t)client.height * 3, 0);
@@ -224,8 +225,10 @@ bool Capture(Window w, Shot* shot) {
     if (x1 > screen.width) x1 = screen.width;
     if (y1 > screen.height) y1 = screen.height;
     if (x1 <= x0 || y1 <= y0) return false;
-    return ReadRoot(x0, y0, x1 - x0, y1 - y0, shot->rgb.data(), x0 - client.x, y0 - client.y,
-                    client.width);
+    bool read = ReadRoot(x0, y0, x1 - x0, y1 - y0, shot->rgb.data(), x0 - client.x, y0 - client.y,
+                         client.width);
+    shot->doneMs = NowMs();
+    return read;
 }
 
 Rgb ShotPixel(const Shot& shot, int x, int y) {
