@@ -4,11 +4,23 @@
 #   quorlin-<version>-win64.exe      the NSIS installer, from build/windows
 #   quorlin-<version>-win64.zip      the portable program and its licence texts
 #   quorlin-<version>.tar.gz         the source of the last commit
+#   SHA256SUMS                       the checksums of all of them
+# Every time in them is the last commit's (SOURCE_DATE_EPOCH, unless given),
+# so that the same commit gives the same bytes in any clone at any time.
 # usage: packaging/make-dist.sh   (make package builds build/windows first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-$(nproc)}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if git rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  else
+    # A source tarball's files all carry its commit's time.
+    SOURCE_DATE_EPOCH=$(stat -c %Y CMakeLists.txt)
+  fi
+fi
+export SOURCE_DATE_EPOCH
 [ -f build/windows/CPackConfig.cmake ] || { echo "$0: no build/windows: run make windows" >&2; exit 2; }
 
 # Debian's build flags with every hardening feature, as its own packages get.
@@ -32,5 +44,7 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
 else
   echo "note: not a git checkout, so no source tarball" >&2
 fi
-echo "dist/:"
+(cd dist && sha256sum -- $(ls) >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+echo "dist/ (times of $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC):"
 ls -l dist | tail -n +2
+cat dist/SHA256SUMS

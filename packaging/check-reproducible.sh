@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The release artefacts are reproducible: `make package` in two fresh clones
+# of the last commit, in two different folders one after the other (so at
+# different times), gives the same bytes for every file of dist/ and for the
+# programs inside the packages. Prints each artefact's size and checksum.
+# usage: packaging/check-reproducible.sh
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$root/build/package-check/reproducible
+jobs=${JOBS:-$(nproc)}
+fail() { echo "reproducible check: $*" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+git -C "$root" diff --quiet HEAD -- || echo "note: the clones hold the last commit, not the changes since" >&2
+
+# The programs as the packages carry them, beside the packages.
+Unpack() { # <dist> <out>
+  local deb zip
+  deb=$(ls "$1"/quorlin_*_amd64.deb) zip=$(ls "$1"/quorlin-*-win64.zip)
+  mkdir -p "$2"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quorlin >"$2/quorlin" || return 1
+  unzip -p "$zip" '*/quorlin.exe' >"$2/quorlin.exe" || return 1
+}
+for build in first second; do
+  clone=$work/$build
+  git clone -q "$root" "$clone" || fail "git clone failed"
+  echo "== make package in $clone, $(date -u '+%T') UTC"
+  make -C "$clone" package JOBS="$jobs" >"$work/$build.log" 2>&1 || { tail -30 "$work/$build.log"; fail "make package failed in $clone"; }
+  Unpack "$clone/dist" "$work/$build-programs" || fail "the programs are not in the packages of $clone"
+done
+
+differ=0
+Compare() { # <name> <first> <second>
+  if cmp -s "$2" "$3"; then
+    printf '%-28s %8d bytes  sha256 %s  identical\n' "$1" "$(stat -c %s "$2")" "$(sha256sum <"$2" | cut -c1-64)"
+  else
+    printf '%-28s DIFFERS: %s\n' "$1" "$(cmp "$2" "$3" 2>&1 | head -1)"
+    differ=1
+  fi
+}
+names=$(cd "$work/first/dist" && ls)
+[ "$names" = "$(cd "$work/second/dist" && ls)" ] || fail "the two dist/ folders hold different files"
+for name in $names; do
+  Compare "$name" "$work/first/dist/$name" "$work/second/dist/$name"
+done
+Compare "quorlin (in the .deb)" "$work/first-programs/quorlin" "$work/second-programs/quorlin"
+Compare "quorlin.exe (in the zip)" "$work/first-programs/quorlin.exe" "$work/second-programs/quorlin.exe"
+(cd "$work/first/dist" && sha256sum -c --quiet SHA256SUMS) || fail "dist/SHA256SUMS does not match dist/"
+[ $differ = 0 ] || fail "the two builds differ (their trees: $work/first, $work/second)"
+echo "reproducible: the two builds are byte-identical, and SHA256SUMS matches them"
