@@ -10,7 +10,10 @@ set(CPACK_NSIS_DISPLAY_NAME Quorlin)
 # and the 64-bit registry, with no redirection.
 # The uninstaller removes the vendor's registry key that the installer made
 # around the program's own one, once nothing else is in it.
+# The files go in without their times (the licence and the page's settings
+# come from outside the staging tree): the same commit makes the same bytes.
 set(CPACK_NSIS_DEFINES "  Target amd64-unicode
+  SetDateSave off
 
 Function un.onUninstSuccess
   DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
