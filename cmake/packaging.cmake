@@ -7,8 +7,6 @@ set(QUORLIN_HOMEPAGE https://github.com/quorlin/quorlin)
 set(QUORLIN_SCREENSHOT_BASE
   https://raw.githubusercontent.com/quorlin/quorlin/v${PROJECT_VERSION}/docs/screenshots)
 set(QUORLIN_MAINTAINER "The Quorlin developers <quorlin@users.noreply.github.com>")
-set(QUORLIN_RELEASE_DATE 2026-12-22)
-set(QUORLIN_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 12:00:00 +0000")
 set(QUORLIN_SUMMARY "Measure reaction time and input-to-display latency")
 # The glyph tables' notices have no SPDX identifier of their own.
 set(QUORLIN_SPDX_LICENSE "MIT AND LicenseRef-public-domain AND LicenseRef-Adobe-DEC-bitmap-fonts")
@@ -32,12 +30,14 @@ else()
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 
+  # The release history (NEWS): the changelog, the metadata's releases and
+  # the date of this release.
+  include(${QUORLIN_PACKAGING_DIR}/news.cmake)
   configure_file(${QUORLIN_PACKAGING_DIR}/quorlin.desktop.in
     ${QUORLIN_SHARE_DIR}/${QUORLIN_APP_ID}.desktop @ONLY)
   configure_file(${QUORLIN_PACKAGING_DIR}/quorlin.metainfo.xml.in
     ${QUORLIN_SHARE_DIR}/${QUORLIN_APP_ID}.metainfo.xml @ONLY)
   configure_file(${QUORLIN_PACKAGING_DIR}/quorlin.1.in ${QUORLIN_SHARE_DIR}/quorlin.1 @ONLY)
-  configure_file(${QUORLIN_PACKAGING_DIR}/changelog.in ${QUORLIN_SHARE_DIR}/changelog @ONLY)
   configure_file(${QUORLIN_PACKAGING_DIR}/copyright.in ${QUORLIN_SHARE_DIR}/copyright @ONLY)
 
   set(gzip_script ${QUORLIN_PACKAGING_DIR}/gzip_file.cmake)

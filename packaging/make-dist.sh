@@ -38,6 +38,7 @@ cpack --config build/windows/CPackConfig.cmake -B build/windows/cpack
 cp build/package/cpack/*.deb build/windows/cpack/*.exe build/windows/cpack/*.zip dist/
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/package/CPackConfig.cmake)
+grep -q "^$version (" NEWS || { echo "$0: NEWS has no entry for $version: write it first" >&2; exit 1; }
 if git rev-parse --git-dir >/dev/null 2>&1; then
   git diff --quiet HEAD -- || echo "note: the source tarball holds the last commit, not the changes since" >&2
   git archive --format=tar.gz --prefix="quorlin-$version/" -o "dist/quorlin-$version.tar.gz" HEAD

@@ -20,3 +20,5 @@ set_tests_properties(packaging.notices PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME packaging.icons
   COMMAND ${QUORLIN_PACKAGING_DIR}/check-icons.sh ${QUORLIN_SHARE_DIR}/icons ${QUORLIN_APP_ID}
     ${CMAKE_SOURCE_DIR}/res/quorlin.ico ${QUORLIN_ICON_SIZES})
+# The release history and what is made of it.
+add_test(NAME packaging.news COMMAND ${QUORLIN_PACKAGING_DIR}/check-news.sh ${PROJECT_VERSION})
