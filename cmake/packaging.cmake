@@ -52,14 +52,23 @@ else()
   endforeach()
 
   # The theme icons, drawn by icongen from the same picture as the program's
-  # own icon.
+  # own icon; a cross build runs the build machine's icongen.
+  set(QUORLIN_ICONGEN "" CACHE FILEPATH "icongen built for the build machine (cross builds)")
+  if(TARGET icongen)
+    set(quorlin_icongen icongen)
+  elseif(QUORLIN_ICONGEN)
+    set(quorlin_icongen ${QUORLIN_ICONGEN})
+  else()
+    message(FATAL_ERROR "A cross build draws its icons with the build machine's icongen: "
+      "give -DQUORLIN_ICONGEN=<build/package/tools/icongen/icongen, say>")
+  endif()
   set(QUORLIN_ICON_SIZES 16 32 48 64 128 256)
   foreach(size ${QUORLIN_ICON_SIZES})
     set(png ${QUORLIN_SHARE_DIR}/icons/${size}x${size}/${QUORLIN_APP_ID}.png)
     add_custom_command(OUTPUT ${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORLIN_SHARE_DIR}/icons/${size}x${size}
-      COMMAND icongen --png ${size} ${QUORLIN_ICON_PICTURE} ${png}
-      DEPENDS icongen ${QUORLIN_ICON_PICTURE}
+      COMMAND ${quorlin_icongen} --png ${size} ${QUORLIN_ICON_PICTURE} ${png}
+      DEPENDS ${quorlin_icongen} ${QUORLIN_ICON_PICTURE}
       VERBATIM)
     list(APPEND share_outputs ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

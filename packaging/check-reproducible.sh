@@ -15,10 +15,12 @@ git -C "$root" diff --quiet HEAD -- || echo "note: the clones hold the last comm
 
 # The programs as the packages carry them, beside the packages.
 Unpack() { # <dist> <out>
-  local deb zip
-  deb=$(ls "$1"/quorlin_*_amd64.deb) zip=$(ls "$1"/quorlin-*-win64.zip)
+  local arch zip
   mkdir -p "$2"
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quorlin >"$2/quorlin" || return 1
+  for arch in amd64 arm64; do
+    dpkg-deb --fsys-tarfile "$1"/quorlin_*_$arch.deb | tar -xO ./usr/bin/quorlin >"$2/quorlin-$arch" || return 1
+  done
+  zip=$(ls "$1"/quorlin-*-win64.zip)
   unzip -p "$zip" '*/quorlin.exe' >"$2/quorlin.exe" || return 1
 }
 for build in first second; do
@@ -43,7 +45,9 @@ names=$(cd "$work/first/dist" && ls)
 for name in $names; do
   Compare "$name" "$work/first/dist/$name" "$work/second/dist/$name"
 done
-Compare "quorlin (in the .deb)" "$work/first-programs/quorlin" "$work/second-programs/quorlin"
+for arch in amd64 arm64; do
+  Compare "quorlin (in the $arch .deb)" "$work/first-programs/quorlin-$arch" "$work/second-programs/quorlin-$arch"
+done
 Compare "quorlin.exe (in the zip)" "$work/first-programs/quorlin.exe" "$work/second-programs/quorlin.exe"
 (cd "$work/first/dist" && sha256sum -c --quiet SHA256SUMS) || fail "dist/SHA256SUMS does not match dist/"
 [ $differ = 0 ] || fail "the two builds differ (their trees: $work/first, $work/second)"
