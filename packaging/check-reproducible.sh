@@ -50,5 +50,17 @@ for arch in amd64 arm64; do
 done
 Compare "quorlin.exe (in the zip)" "$work/first-programs/quorlin.exe" "$work/second-programs/quorlin.exe"
 (cd "$work/first/dist" && sha256sum -c --quiet SHA256SUMS) || fail "dist/SHA256SUMS does not match dist/"
+# The checkout's own dist/, built earlier in yet another folder, when it was
+# made from this commit (its source tarball is the first clone's).
+tarball=$(cd "$work/first/dist" && ls quorlin-*.tar.gz)
+if [ -f "$root/dist/SHA256SUMS" ] && cmp -s "$root/dist/$tarball" "$work/first/dist/$tarball"; then
+  if cmp -s "$root/dist/SHA256SUMS" "$work/first/dist/SHA256SUMS"; then
+    echo "the checkout's own dist/ has the same checksums"
+  else
+    echo "the checkout's own dist/ differs:"
+    diff "$root/dist/SHA256SUMS" "$work/first/dist/SHA256SUMS"
+    differ=1
+  fi
+fi
 [ $differ = 0 ] || fail "the two builds differ (their trees: $work/first, $work/second)"
 echo "reproducible: the two builds are byte-identical, and SHA256SUMS matches them"

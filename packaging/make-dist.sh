@@ -33,7 +33,7 @@ export SOURCE_DATE_EPOCH
 
 # Debian's build flags with every hardening feature, as its own packages get.
 # Given on every configure, so that a build tree made before takes them too.
-# DEB_HOST_ARCH: the flags of the architecture built for.
+# DEB_HOST_ARCH: the flags that Debian gives the architecture built for.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 Configure() { # <build dir> <cmake options...>
   local dir=$1
@@ -57,8 +57,7 @@ cpack --config build/package/CPackConfig.cmake -B build/package/cpack
 cpack --config build/windows/CPackConfig.cmake -B build/windows/cpack
 cp build/package/cpack/*.deb build/windows/cpack/*.exe build/windows/cpack/*.zip dist/
 if [ $arm64 = 1 ]; then
-  # dpkg-shlibdeps finds the arm64 libraries' packages for the host named.
-  DEB_HOST_ARCH=arm64 cpack --config build/package-arm64/CPackConfig.cmake -B build/package-arm64/cpack
+  cpack --config build/package-arm64/CPackConfig.cmake -B build/package-arm64/cpack
   cp build/package-arm64/cpack/*.deb dist/
 fi
 
