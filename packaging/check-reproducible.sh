@@ -51,9 +51,11 @@ done
 Compare "quorlin.exe (in the zip)" "$work/first-programs/quorlin.exe" "$work/second-programs/quorlin.exe"
 (cd "$work/first/dist" && sha256sum -c --quiet SHA256SUMS) || fail "dist/SHA256SUMS does not match dist/"
 # The checkout's own dist/, built earlier in yet another folder, when it was
-# made from this commit (its source tarball is the first clone's).
+# made from this commit (its source tarball is the first clone's) with
+# nothing changed since.
 tarball=$(cd "$work/first/dist" && ls quorlin-*.tar.gz)
-if [ -f "$root/dist/SHA256SUMS" ] && cmp -s "$root/dist/$tarball" "$work/first/dist/$tarball"; then
+if [ -f "$root/dist/SHA256SUMS" ] && cmp -s "$root/dist/$tarball" "$work/first/dist/$tarball" &&
+  git -C "$root" diff --quiet HEAD --; then
   if cmp -s "$root/dist/SHA256SUMS" "$work/first/dist/SHA256SUMS"; then
     echo "the checkout's own dist/ has the same checksums"
   else
