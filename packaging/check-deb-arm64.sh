@@ -32,6 +32,7 @@ export DISPLAY=$VIRTUAL_DISPLAY
 InArm64Root() {
   local go=$work/go ns
   mkfifo "$go"
+  # shellcheck disable=SC2016 # the command's own words, for the bash it starts
   unshare --user --mount --pid --fork --kill-child bash -c 'read -r _ <"$0" && exec "$@"' "$go" \
     "$root/packaging/arm64-root.sh" "$work" "$base" "$deb" "$root/packaging/in-fresh-root.sh" \
     > >(tee "$work/fresh.log") 2>&1 &
@@ -41,8 +42,10 @@ InArm64Root() {
     kill -0 "$ns" 2>/dev/null || return 1
     sleep 0.05
   done
-  echo "0 0 4294967295" >"/proc/$ns/uid_map" && echo "0 0 4294967295" >"/proc/$ns/gid_map" ||
-    { kill "$ns"; return 1; }
+  if ! echo "0 0 4294967295" >"/proc/$ns/uid_map" || ! echo "0 0 4294967295" >"/proc/$ns/gid_map"; then
+    kill "$ns"
+    return 1
+  fi
   echo go >"$go"
   wait "$ns"
 }

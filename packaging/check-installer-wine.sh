@@ -101,8 +101,10 @@ size=$(Reg EstimatedSize)
 [[ $size == dword:* ]] || fail "uninstall key: EstimatedSize is '$size', not a DWORD"
 size=$((16#${size#dword:}))
 bytes=$(find "$dir" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
-[ "$size" -gt 0 ] && [ $((bytes / 1024 - size)) -ge -1 ] && [ $((bytes / 1024 - size)) -le 1 ] ||
+off=$((bytes / 1024 - size))
+if [ "$size" -le 0 ] || [ $off -lt -1 ] || [ $off -gt 1 ]; then
   fail "uninstall key: EstimatedSize $size KiB for $bytes bytes installed"
+fi
 echo "registered: HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorlin:" \
   "Quorlin $version, NoModify and NoRepair DWORD 1, EstimatedSize $size KiB ($bytes bytes installed)"
 

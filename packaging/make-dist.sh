@@ -69,7 +69,7 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
 else
   echo "note: not a git checkout, so no source tarball" >&2
 fi
-(cd dist && sha256sum -- $(ls) >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+(cd dist && sha256sum -- * >../build/SHA256SUMS.new && mv ../build/SHA256SUMS.new SHA256SUMS)
 echo "dist/ (times of $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC):"
 ls -l dist | tail -n +2
 cat dist/SHA256SUMS
