@@ -6,7 +6,9 @@ set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_EXECUTABLES "")
 set(CPACK_NSIS_PACKAGE_NAME Quorlin)
 set(CPACK_NSIS_DISPLAY_NAME Quorlin)
-set(quorlin_uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorlin")
+# These texts are written into CPackConfig.cmake as they stand and read from
+# there again: each backslash is doubled twice, and ${ is escaped twice.
+set(quorlin_uninstall_key "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Quorlin")
 # A 64-bit installer for a 64-bit program: it sees the real Program Files
 # and the 64-bit registry, with no redirection. The files go in without
 # their times (the licence and the page settings come from outside the
@@ -38,10 +40,10 @@ FunctionEnd")
 # Settings, not in the Start menu; Settings shows the installed size
 # (EstimatedSize, KiB) and reads NoModify and NoRepair as numbers.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
-  Delete '$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk'
+  Delete '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Uninstall.lnk'
   WriteRegDWORD SHCTX '${quorlin_uninstall_key}' NoModify 1
   WriteRegDWORD SHCTX '${quorlin_uninstall_key}' NoRepair 1
-  \${GetSize} '$INSTDIR' '/S=0K' $0 $1 $2
+  \\\${GetSize} '$INSTDIR' '/S=0K' $0 $1 $2
   WriteRegDWORD SHCTX '${quorlin_uninstall_key}' EstimatedSize $0")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/res/quorlin.ico)
