@@ -84,19 +84,28 @@ format:
 	tools/install-deps.sh format
 	clang-format -i $$(git ls-files '*.cpp' '*.h' | grep -v '^draw/fonts/')
 
-# dist/: the Debian package, the Windows installer and portable zip, and the
-# source tarball (packaging/make-dist.sh lists them).
+# dist/: the Debian packages for amd64 and arm64, the Windows installer and
+# portable zip, the source tarball and their SHA256SUMS (packaging/make-dist.sh
+# lists them). The arm64 package is cross-built: this adds arm64 to apt's
+# architectures (tools/install-deps.sh arm64), as no other target does.
 package: windows
 	tools/install-deps.sh package
-	packaging/make-dist.sh
+	tools/install-deps.sh arm64
+	packaging/make-dist.sh --arm64
+	packaging/lint-deb.sh dist/quorlin_$(VERSION)_amd64.deb
+	packaging/lint-deb.sh dist/quorlin_$(VERSION)_arm64.deb
 
-# The packages as users meet them, too slow for every test run: the .deb
-# installed with apt into a brand-new Debian 12 root, run, ended with Escape
-# and purged (needs root and the network); the installer run silently under
-# Wine, the installed program run and ended, and everything uninstalled.
+# The packages as users meet them, too slow for every test run (needs root
+# and the network): two more builds in fresh clones give the same bytes as
+# each other; the .deb installed with apt into a brand-new Debian 12 root,
+# run, ended with Escape and purged, and the arm64 .deb the same in an arm64
+# root under qemu; the installer run silently under Wine, the installed
+# program run and ended, and everything uninstalled.
 package-check: package
 	tools/install-deps.sh package-check
+	packaging/check-reproducible.sh
 	packaging/check-deb-fresh.sh dist/quorlin_$(VERSION)_amd64.deb
+	packaging/check-deb-arm64.sh dist/quorlin_$(VERSION)_arm64.deb
 	packaging/check-installer-wine.sh dist/quorlin-$(VERSION)-win64.exe
 
 # docs/screenshots/: the README's and the metadata's pictures, taken from the

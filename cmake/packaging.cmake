@@ -7,8 +7,6 @@ set(QUORLIN_HOMEPAGE https://github.com/quorlin/quorlin)
 set(QUORLIN_SCREENSHOT_BASE
   https://raw.githubusercontent.com/quorlin/quorlin/v${PROJECT_VERSION}/docs/screenshots)
 set(QUORLIN_MAINTAINER "The Quorlin developers <quorlin@users.noreply.github.com>")
-set(QUORLIN_RELEASE_DATE 2026-12-22)
-set(QUORLIN_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 12:00:00 +0000")
 set(QUORLIN_SUMMARY "Measure reaction time and input-to-display latency")
 # The glyph tables' notices have no SPDX identifier of their own.
 set(QUORLIN_SPDX_LICENSE "MIT AND LicenseRef-public-domain AND LicenseRef-Adobe-DEC-bitmap-fonts")
@@ -32,12 +30,14 @@ else()
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 
+  # The release history (NEWS): the changelog, the metadata's releases and
+  # the date of this release.
+  include(${QUORLIN_PACKAGING_DIR}/news.cmake)
   configure_file(${QUORLIN_PACKAGING_DIR}/quorlin.desktop.in
     ${QUORLIN_SHARE_DIR}/${QUORLIN_APP_ID}.desktop @ONLY)
   configure_file(${QUORLIN_PACKAGING_DIR}/quorlin.metainfo.xml.in
     ${QUORLIN_SHARE_DIR}/${QUORLIN_APP_ID}.metainfo.xml @ONLY)
   configure_file(${QUORLIN_PACKAGING_DIR}/quorlin.1.in ${QUORLIN_SHARE_DIR}/quorlin.1 @ONLY)
-  configure_file(${QUORLIN_PACKAGING_DIR}/changelog.in ${QUORLIN_SHARE_DIR}/changelog @ONLY)
   configure_file(${QUORLIN_PACKAGING_DIR}/copyright.in ${QUORLIN_SHARE_DIR}/copyright @ONLY)
 
   set(gzip_script ${QUORLIN_PACKAGING_DIR}/gzip_file.cmake)
@@ -52,14 +52,23 @@ else()
   endforeach()
 
   # The theme icons, drawn by icongen from the same picture as the program's
-  # own icon.
+  # own icon; a cross build runs the build machine's icongen.
+  set(QUORLIN_ICONGEN "" CACHE FILEPATH "icongen built for the build machine (cross builds)")
+  if(TARGET icongen)
+    set(quorlin_icongen icongen)
+  elseif(QUORLIN_ICONGEN)
+    set(quorlin_icongen ${QUORLIN_ICONGEN})
+  else()
+    message(FATAL_ERROR "A cross build draws its icons with the build machine's icongen: "
+      "give -DQUORLIN_ICONGEN=<build/package/tools/icongen/icongen, say>")
+  endif()
   set(QUORLIN_ICON_SIZES 16 32 48 64 128 256)
   foreach(size ${QUORLIN_ICON_SIZES})
     set(png ${QUORLIN_SHARE_DIR}/icons/${size}x${size}/${QUORLIN_APP_ID}.png)
     add_custom_command(OUTPUT ${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORLIN_SHARE_DIR}/icons/${size}x${size}
-      COMMAND icongen --png ${size} ${QUORLIN_ICON_PICTURE} ${png}
-      DEPENDS icongen ${QUORLIN_ICON_PICTURE}
+      COMMAND ${quorlin_icongen} --png ${size} ${QUORLIN_ICON_PICTURE} ${png}
+      DEPENDS ${quorlin_icongen} ${QUORLIN_ICON_PICTURE}
       VERBATIM)
     list(APPEND share_outputs ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -86,6 +95,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Quorlin)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
+# make-dist.sh sets SOURCE_DATE_EPOCH to the last commit's time.
+set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIN_PACKAGING_DIR}/clamp_times.cmake)
 
 if(WIN32)
   include(${QUORLIN_PACKAGING_DIR}/windows.cmake)

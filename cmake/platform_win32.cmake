@@ -27,5 +27,7 @@ function(quorlin_add_program name)
     # WinMain is in the quorlin_app library, and the start-up code that calls
     # it comes after that library on the link line: ask for it up front.
     target_link_options(${name} PRIVATE -Wl,--undefined=WinMain)
+    # No link time in the PE header: the same source gives the same bytes.
+    target_link_options(${name} PRIVATE -Wl,--no-insert-timestamp)
   endif()
 endfunction()

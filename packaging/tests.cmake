@@ -20,3 +20,9 @@ set_tests_properties(packaging.notices PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME packaging.icons
   COMMAND ${QUORLIN_PACKAGING_DIR}/check-icons.sh ${QUORLIN_SHARE_DIR}/icons ${QUORLIN_APP_ID}
     ${CMAKE_SOURCE_DIR}/res/quorlin.ico ${QUORLIN_ICON_SIZES})
+# The release history and what is made of it.
+add_test(NAME packaging.news COMMAND ${QUORLIN_PACKAGING_DIR}/check-news.sh ${PROJECT_VERSION})
+# A Windows build on Windows itself needs nothing the program does not.
+add_test(NAME packaging.windows_configure
+  COMMAND ${QUORLIN_PACKAGING_DIR}/check-windows-configure.sh ${CMAKE_SOURCE_DIR}
+    ${CMAKE_CURRENT_BINARY_DIR}/windows-configure)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test|check|windows|bench|format|package|package-check
+# usage: tools/install-deps.sh build|run|test|check|windows|bench|format|package|arm64|package-check
 set -eu
 
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -17,8 +17,15 @@ bench_pkgs="libbenchmark-dev"
 windows_pkgs="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine icoutils libxml2-utils"
 # The packages (make package) and the checks of what they install.
 package_pkgs="nsis dpkg-dev git lintian desktop-file-utils appstream man-db libxml2-utils imagemagick"
-# The packages as users meet them (make package-check).
-package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick"
+# The arm64 Debian package (make package): Debian's cross compilers and the
+# arm64 development packages beside this machine's own. The arm64 ones need
+# arm64 added to apt's architectures (dpkg --add-architecture), which only
+# this group does: make package and make package-check, nothing else.
+arm64_pkgs="crossbuild-essential-arm64 libsdl2-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64
+  libgl-dev:arm64 libglu1-mesa-dev:arm64"
+# The packages as users meet them (make package-check); the arm64 package
+# runs in an arm64 root under qemu's user emulation.
+package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick unzip qemu-user-static arch-test"
 # `make format`: the formatter alone (git lists the sources).
 format_pkgs="clang-format git"
 
@@ -30,10 +37,13 @@ check) want="$build_pkgs $test_pkgs" ;;
 windows) want="$build_pkgs $windows_pkgs" ;;
 bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
 package) want="$build_pkgs $windows_pkgs $package_pkgs" ;;
+arm64) want=$arm64_pkgs ;;
 package-check) want="$build_pkgs $windows_pkgs $package_pkgs $package_check_pkgs" ;;
 format) want=$format_pkgs ;;
-*) echo "usage: $0 build|run|test|check|windows|bench|format|package|package-check" >&2; exit 2 ;;
+*) echo "usage: $0 build|run|test|check|windows|bench|format|package|arm64|package-check" >&2; exit 2 ;;
 esac
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 missing=""
 for p in $want; do
@@ -43,8 +53,13 @@ done
 [ -z "$missing" ] && exit 0
 
 echo "installing:$missing"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+case $missing in *:arm64*)
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "adding arm64 to apt's architectures, for the arm64 development packages"
+    $sudo dpkg --add-architecture arm64
+  fi
+  ;;
+esac
 # Wait for another package manager run to finish instead of failing on its lock.
 apt_opts=(-o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update -qq
