@@ -1,10 +1,10 @@
 #include "x11_randr.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include "randr_config.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -30,16 +30,6 @@ bool Guarded(Display* display, Apply apply) {
     XSync(display, False);
     XSetErrorHandler(previous);
     return !g_failed;
-}
-
-bool X11Of(SDL_Window* window, Display** display, Window* xwindow = nullptr) {
-    if (!window) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *display = info.info.x11.display;
-    if (xwindow) *xwindow = info.info.x11.window;
-    return true;
 }
 
 // The primary output, or the first with a CRTC.
@@ -86,7 +76,7 @@ bool Apply(Display* display, Window root, XRRScreenResources* resources, RRCrtc 
 
 bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
     Display* display = nullptr;
-    if (!X11Of(window, &display)) return false;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
     int eventBase = 0, errorBase = 0;
     if (!XRRQueryExtension(display, &eventBase, &errorBase)) return false;
     Window root = DefaultRootWindow(display);
@@ -129,7 +119,7 @@ void LinuxRandrRestore() {
 bool LinuxRandrModeEmulated(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return false;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     // Only XWayland makes the atom; it is there before the mode is.
     Atom rects = XInternAtom(display, "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", True);
     if (rects == None) return false;
