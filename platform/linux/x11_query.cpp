@@ -5,19 +5,12 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include "x11_error_trap.h"
 #include "x11_window.h"
 
 namespace {
 
-// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0. A check window
-// left behind by a manager that has gone fails with BadWindow; the property
-// request asks for nothing else, so that error is caught here alone.
-int g_queryFailed = 0;
-int OnQueryError(Display*, XErrorEvent*) {
-    g_queryFailed = 1;
-    return 0;
-}
-
+// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0.
 Window CheckWindowOf(Display* display, Window of, Atom check) {
     Atom type = None;
     int format = 0;
@@ -41,13 +34,11 @@ bool LinuxWindowManagerPresent(SDL_Window* window) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Window child = CheckWindowOf(display, DefaultRootWindow(display), check);
     if (!child) return false;
-    XSync(display, False);
-    g_queryFailed = 0;
-    XErrorHandler previous = XSetErrorHandler(OnQueryError);
+    // A check window left behind by a manager that has gone fails with
+    // BadWindow; the property request asks for nothing else.
+    LinuxBeginX11Trap(display);
     Window self = CheckWindowOf(display, child, check);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !g_queryFailed && self == child;
+    return LinuxEndX11Trap(display) && self == child;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include "randr_config.h"
+#include "x11_error_trap.h"
 #include "x11_window.h"
 
 namespace {
@@ -12,25 +13,6 @@ namespace {
 bool g_held = false;
 Display* g_savedDisplay = nullptr;
 RandrConfig g_saved;
-
-int g_failed = 0;
-int OnError(Display*, XErrorEvent*) {
-    g_failed = 1;
-    return 0;
-}
-
-// Runs the requests in `apply` with their errors caught here; true when
-// none failed.
-template <typename Apply>
-bool Guarded(Display* display, Apply apply) {
-    XSync(display, False);
-    g_failed = 0;
-    XErrorHandler previous = XSetErrorHandler(OnError);
-    apply();
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !g_failed;
-}
 
 // The primary output, or the first with a CRTC.
 RROutput PrimaryOutput(Display* display, Window root, XRRScreenResources* resources) {
@@ -64,12 +46,12 @@ bool Apply(Display* display, Window root, XRRScreenResources* resources, RRCrtc 
            int height, int mmWidth, int mmHeight) {
     bool shrinking = width * height < DisplayWidth(display, DefaultScreen(display)) *
                                           DisplayHeight(display, DefaultScreen(display));
-    return Guarded(display, [&] {
-        if (!shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
-        XRRSetCrtcConfig(display, resources, crtc, CurrentTime, x, y, mode, rotation, outputs,
-                         outputCount);
-        if (shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
-    });
+    LinuxBeginX11Trap(display);
+    if (!shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
+    XRRSetCrtcConfig(display, resources, crtc, CurrentTime, x, y, mode, rotation, outputs,
+                     outputCount);
+    if (shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
+    return LinuxEndX11Trap(display);
 }
 
 }  // namespace
