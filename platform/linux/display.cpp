@@ -11,10 +11,10 @@
 
 #include "display_mode.h"
 #include "mode_guardian.h"
+#include "randr_mode.h"
 #include "settle.h"
 #include "video.h"
 #include "window_record.h"
-#include "x11_randr.h"
 
 namespace {
 

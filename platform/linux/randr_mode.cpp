@@ -1,4 +1,4 @@
-#include "x11_randr.h"
+#include "randr_mode.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
