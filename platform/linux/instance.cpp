@@ -1,6 +1,8 @@
 // The module's instance handle and its resources: the application icon, the
 // standard arrow and the black brush, as tokens that the layer recognises.
 #include "instance.h"
+
+#include "app_icon.h"
 #include "resource.h"
 
 namespace {
