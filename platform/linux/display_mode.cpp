@@ -10,7 +10,7 @@
 #include <stdlib.h>
 
 #include "display_mode.h"
-#include "mode_guardian.h"
+#include "mode_guardian_link.h"
 #include "randr_mode.h"
 #include "settle.h"
 #include "video.h"

@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "mode_guardian.h"
+#include "mode_guardian_link.h"
 #include "mode_guardian_protocol.h"
 #include "x11_window.h"
 
