@@ -30,7 +30,7 @@
 #define WINAPI
 #define CALLBACK
 
-// ---- Basic types, sized as the 64-bit platform sizes them ----------------
+// ---- Basic types, sized as 64-bit Windows sizes them ----------------------
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef uint16_t WORD;

@@ -12,7 +12,7 @@ char g_appIconToken;
 char g_arrowCursorToken;
 char g_blackBrushToken;
 
-// Decoded on first use and kept: the platform shares an icon among all who
+// Decoded on first use and kept: Windows shares an icon among all who
 // load it.
 SDL_Surface* g_appIconSurface = nullptr;
 bool g_appIconLoaded = false;
