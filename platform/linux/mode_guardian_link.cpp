@@ -114,9 +114,8 @@ void LinuxDisplayModeGivenBack(SDL_Window* window) {
     if (g_guardianSocket < 0) return;
     // SDL's restore returns all the same on a connection that is gone.
     Display* display = nullptr;
-    if (!LinuxX11WindowOf(window, &display, nullptr) ||
-        !RandrConfigIsCurrent(display, g_hold.config))
-        return;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return;
+    if (!RandrConfigIsCurrent(display, g_hold.config)) return;
     g_restored.word = kGuardianRestored;
     Tell(g_restored);
 }
