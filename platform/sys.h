@@ -30,7 +30,7 @@
 #define WINAPI
 #define CALLBACK
 
-// ---- Basic types, sized as the 64-bit platform sizes them ----------------
+// ---- Basic types, sized as 64-bit Windows sizes them ----------------------
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef uint16_t WORD;
@@ -298,16 +298,18 @@ typedef struct joyinfoex_tag {
 
 // ---- The calls: each with the contract the program relies on ---------------
 
-// Clock and joystick (platform/linux/clock.cpp, platform/linux/joystick.cpp).
+// Clock (platform/linux/clock.cpp).
 // Milliseconds since system start, modulo 2^32.
 DWORD timeGetTime(void);
 // The clock is 1 ms exact already: both are no-ops answering TIMERR_NOERROR.
 MMRESULT timeBeginPeriod(UINT ms);
 MMRESULT timeEndPeriod(UINT ms);
+
+// Joystick (platform/linux/joystick.cpp).
 // 0 with X, Y on 0..65535 and buttons (bit n-1: button n) of joystick id; else JOYERR_*.
 MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info);
 
-// Window class and window.
+// Window class and window (platform/linux/window_create.cpp).
 // The class's atom; 0 for a name already registered or no procedure.
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 // Forgets the class.
@@ -319,12 +321,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR cls, LPCSTR title, DWORD style, int x
 BOOL ShowWindow(HWND hwnd, int cmd);
 // First paint: the frames paint the window, so nothing more.
 BOOL UpdateWindow(HWND hwnd);
+
+// The window's style and rectangle (platform/linux/window_style.cpp).
 // GWL_STYLE: bordered, resizable window or borderless popup; returns the previous style.
 LONG SetWindowLongA(HWND hwnd, int index, LONG v);
 // Moves and sizes (outer size) and raises; a client change reaches the procedure as WM_SIZE.
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int w, int h, UINT flags);
+
+// The display mode (platform/linux/display_mode.cpp).
 // With a mode: that mode, temporarily, or DISP_CHANGE_BADMODE; null: back to the desktop mode.
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
+
+// The module's resources (platform/linux/instance.cpp).
 // Resource 107: the application icon.
 HICON LoadIconA(HINSTANCE inst, LPCSTR name);
 // IDC_ARROW: the standard arrow.
@@ -332,7 +340,7 @@ HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
 // BLACK_BRUSH: the client is erased to black.
 HGDIOBJ GetStockObject(int object);
 
-// Messages.
+// Messages (platform/linux/messages.cpp).
 // Takes the next message into msg without waiting; FALSE when the queue is empty.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 // Key-to-character translation: the program needs no character messages.
@@ -344,7 +352,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 // A later PeekMessageA, once the queue is empty, yields WM_QUIT with wParam code.
 void PostQuitMessage(int code);
 
-// Device and rendering context.
+// Device and rendering context (platform/linux/context.cpp).
 // The window's one device context.
 HDC GetDC(HWND hwnd);
 // Gives it back.

@@ -1,4 +1,4 @@
-// Decoding of the application icon, apart so that it can be tried on any bytes.
+// The application icon and its decoding, which can be tried on any bytes.
 #pragma once
 
 #include <SDL.h>
@@ -9,3 +9,7 @@
 // bit is set are transparent (all four channels 0). Null for anything else:
 // other depths, compressed images, truncated or inconsistent data.
 SDL_Surface* LinuxDecodeIcon(const unsigned char* data, size_t size);
+
+// The application icon (res/quorlin.ico, compiled in) as a new surface that
+// the caller owns, or null when it cannot be decoded.
+SDL_Surface* LinuxCreateAppIcon();

@@ -2,7 +2,8 @@
 // close requests are posted to the queue, size changes and the window's
 // destruction are sent to the procedure as they are taken, and joysticks
 // arriving or leaving are opened or closed. Calls the window record, the
-// queue, the keys, the joysticks and the X11 notes.
+// window's creation (the focus without a manager), the queue, the keys, the
+// joysticks, the X11 notes and the X11 guard.
 #pragma once
 
 // Takes everything SDL has, as far as the queue has room; what does not fit

@@ -1,6 +1,8 @@
 // The module's instance handle and its resources: the application icon, the
 // standard arrow and the black brush, as tokens that the layer recognises.
 #include "instance.h"
+
+#include "app_icon.h"
 #include "resource.h"
 
 namespace {
@@ -10,7 +12,7 @@ char g_appIconToken;
 char g_arrowCursorToken;
 char g_blackBrushToken;
 
-// Decoded on first use and kept: the platform shares an icon among all who
+// Decoded on first use and kept: Windows shares an icon among all who
 // load it.
 SDL_Surface* g_appIconSurface = nullptr;
 bool g_appIconLoaded = false;

@@ -10,7 +10,7 @@ namespace {
 SDL_Joystick* g_sdlJoystick = nullptr;  // the device behind joystick 1, while open
 bool g_sdlJoystickReady = false;
 
-// SDL's axes run -32768..32767; the platform's scale is 0..65535, centre 0x8000.
+// SDL's axes run -32768..32767; on Windows the scale is 0..65535, centre 0x8000.
 DWORD AxisPosition(Sint16 value) { return (DWORD)((int)value + 32768); }
 
 void CloseJoystick() {
@@ -24,8 +24,8 @@ void LinuxStartJoysticks() {
     if (g_sdlJoystickReady) return;
     // Joystick input counts whether or not the window has the focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // Joystick 1 is the system's own joystick device, as the platform's
-    // multimedia joystick is; SDL's own USB and HID drivers for game
+    // Joystick 1 is the system's own joystick device, as the multimedia
+    // joystick is on Windows; SDL's own USB and HID drivers for game
     // controllers stay off (their start-up also leaves the process in a
     // state that AddressSanitizer's leak check at exit trips over).
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");

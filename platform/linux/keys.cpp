@@ -1,5 +1,5 @@
 // Win32 virtual-key codes for SDL's keys. Letter keys are named after the
-// letter that the keyboard layout gives them, as the platform does; every
+// letter that the keyboard layout gives them, as Windows does; every
 // other key after its place on the keyboard (digits, punctuation as on a US
 // layout, function, editing and modifier keys, the keypad).
 #include "keys.h"

@@ -5,7 +5,7 @@
 
 #include "sys.h"
 
-// What the platform delivers for a key that its layout gives no virtual
+// What Windows delivers for a key that its layout gives no virtual
 // key: such a key still makes a key-down.
 const WORD kVkNoMapping = 0xFF;
 

@@ -4,6 +4,7 @@
 #include "end_signals.h"
 #include "instance.h"
 #include "mode_guardian.h"
+#include "mode_guardian_link.h"
 #include "sys.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,6 @@
 // its socket end and /dev/null, so it holds neither the X connection nor
 // the terminal or the pipes that someone may be waiting on. It runs in its
 // own session, out of reach of the terminal's hangup and Ctrl+C.
-#include <SDL_syswm.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -18,8 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "mode_guardian.h"
+#include "mode_guardian_link.h"
 #include "mode_guardian_protocol.h"
+#include "x11_window.h"
 
 extern char** environ;
 
@@ -31,15 +31,6 @@ pid_t g_guardianPid = -1;
 // Large for the stack of an event handler.
 GuardianMessage g_hold;      // the configuration that the guardian holds
 GuardianMessage g_restored;  // the word that it need not
-
-Display* X11DisplayOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return nullptr;
-    }
-    return info.info.x11.display;
-}
 
 bool StartGuardian(Display* display) {
     int ends[2];
@@ -111,8 +102,8 @@ void LinuxAllowModeGuardian() { g_guardianAllowed = true; }
 
 void LinuxGuardDisplayMode(SDL_Window* window) {
     if (!g_guardianAllowed) return;
-    Display* display = X11DisplayOf(window);
-    if (!display) return;
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return;
     g_hold.word = kGuardianHold;
     if (!TakeRandrConfig(display, &g_hold.config)) return;
     if (g_guardianSocket < 0 && !StartGuardian(display)) return;
@@ -122,8 +113,9 @@ void LinuxGuardDisplayMode(SDL_Window* window) {
 void LinuxDisplayModeGivenBack(SDL_Window* window) {
     if (g_guardianSocket < 0) return;
     // SDL's restore returns all the same on a connection that is gone.
-    Display* display = X11DisplayOf(window);
-    if (!display || !RandrConfigIsCurrent(display, g_hold.config)) return;
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return;
+    if (!RandrConfigIsCurrent(display, g_hold.config)) return;
     g_restored.word = kGuardianRestored;
     Tell(g_restored);
 }

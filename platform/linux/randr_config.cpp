@@ -1,5 +1,7 @@
 #include "randr_config.h"
 
+#include "x11_error_trap.h"
+
 namespace {
 
 bool HasRandr12(Display* display) {
@@ -48,12 +50,6 @@ bool FitsIn(const XRRCrtcInfo& info, int width, int height) {
 
 RandrConfig g_current;  // what the server has now, for a comparison
 
-int g_xErrors = 0;
-int CountXError(Display*, XErrorEvent*) {
-    ++g_xErrors;
-    return 0;
-}
-
 }  // namespace
 
 bool TakeRandrConfig(Display* display, RandrConfig* config) {
@@ -98,7 +94,7 @@ bool RestoreRandrConfig(Display* display, const RandrConfig& saved) {
     if (!HasRandr12(display)) return false;
     Window root = DefaultRootWindow(display);
     // A CRTC or mode that has gone meanwhile fails its request alone.
-    XErrorHandler previous = XSetErrorHandler(CountXError);
+    LinuxBeginX11Trap(display);
     XGrabServer(display);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
     bool changed = false;
@@ -137,7 +133,6 @@ bool RestoreRandrConfig(Display* display, const RandrConfig& saved) {
         XRRFreeScreenResources(resources);
     }
     XUngrabServer(display);
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    LinuxEndX11Trap(display);
     return changed;
 }

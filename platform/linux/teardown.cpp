@@ -1,10 +1,8 @@
-// The end of the window and of the layer's video, as the end of the process
-// would have them. The program never calls these; the layer's tests do.
-// Calls every part that holds something of the window.
+#include "teardown.h"
+
 #include "context.h"
 #include "display_mode.h"
 #include "event_pump.h"
-#include "layer.h"
 #include "message_queue.h"
 #include "video.h"
 #include "window_create.h"

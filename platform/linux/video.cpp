@@ -19,7 +19,7 @@ bool LinuxEnsureVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The full-screen mode stays when the focus goes elsewhere.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // An ordinary window leaves the screen saver alone, as on the platform.
+    // An ordinary window leaves the screen saver alone, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // X11 alone, whatever the environment names (SDL_VIDEODRIVER,
     // WAYLAND_DISPLAY): everything the layer does beneath SDL is X11's, and

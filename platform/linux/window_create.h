@@ -3,7 +3,7 @@
 
 // Forgets that the window was shown (its SDL window has gone).
 void LinuxForgetShown();
-// Without a window manager, gives the window the keyboard focus, as the
-// platform gives it to a window that is shown, comes back or is placed;
+// Without a window manager, gives the window the keyboard focus, as
+// Windows gives it to a window that is shown, comes back or is placed;
 // with one, the manager alone decides.
 void LinuxTakeFocusUnmanaged();

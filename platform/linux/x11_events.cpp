@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "x11_window.h"
+
 namespace {
 
 bool g_lastKeyIsAltGr = false;
@@ -27,13 +29,9 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
         return kX11NoteNone;
     }
     if (event.type != DestroyNotify || !window) return kX11NoteNone;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return kX11NoteNone;
-    }
-    return event.xdestroywindow.window == info.info.x11.window ? kX11NoteWindowDestroyed
-                                                               : kX11NoteNone;
+    Window ours = 0;
+    if (!LinuxX11WindowOf(window, nullptr, &ours)) return kX11NoteNone;
+    return event.xdestroywindow.window == ours ? kX11NoteWindowDestroyed : kX11NoteNone;
 }
 
 bool LinuxLastKeyIsAltGr() { return g_lastKeyIsAltGr; }

@@ -1,13 +1,13 @@
 #include "x11_focus.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "x11_window.h"
+
 void LinuxRequestFocus(SDL_Window* window) {
-    if (!window) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToPointerRoot, CurrentTime);
-    XFlush(info.info.x11.display);
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
 }

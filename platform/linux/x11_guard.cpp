@@ -15,10 +15,11 @@
 // SDL's handler.
 #include "x11_guard.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <string.h>
+
+#include "x11_window.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ void LinuxGuardWindow(SDL_Window* window) {
     g_display = nullptr;
     g_window = 0;
     g_windowLost = false;
-    if (!window || !OnX11()) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        g_display = info.info.x11.display;
-        g_window = info.info.x11.window;
-    }
+    LinuxX11WindowOf(window, &g_display, &g_window);
 }
 
 void LinuxNoteWindowLost() { g_windowLost = g_window != 0; }

@@ -1,32 +1,16 @@
 #include "x11_query.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include "x11_error_trap.h"
+#include "x11_window.h"
+
 namespace {
 
-bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
-    if (!window) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *display = info.info.x11.display;
-    *xwindow = info.info.x11.window;
-    return true;
-}
-
-// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0. A check window
-// left behind by a manager that has gone fails with BadWindow; the property
-// request asks for nothing else, so that error is caught here alone.
-int g_queryFailed = 0;
-int OnQueryError(Display*, XErrorEvent*) {
-    g_queryFailed = 1;
-    return 0;
-}
-
+// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0.
 Window CheckWindowOf(Display* display, Window of, Atom check) {
     Atom type = None;
     int format = 0;
@@ -46,18 +30,15 @@ Window CheckWindowOf(Display* display, Window of, Atom check) {
 
 bool LinuxWindowManagerPresent(SDL_Window* window) {
     Display* display = nullptr;
-    Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return false;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Window child = CheckWindowOf(display, DefaultRootWindow(display), check);
     if (!child) return false;
-    XSync(display, False);
-    g_queryFailed = 0;
-    XErrorHandler previous = XSetErrorHandler(OnQueryError);
+    // A check window left behind by a manager that has gone fails with
+    // BadWindow; the property request asks for nothing else.
+    LinuxBeginX11Trap(display);
     Window self = CheckWindowOf(display, child, check);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !g_queryFailed && self == child;
+    return LinuxEndX11Trap(display) && self == child;
 }
 
 namespace {
@@ -66,7 +47,7 @@ namespace {
 int MapState(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return -1;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return -1;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, xwindow, &attributes)) return -1;
     return attributes.map_state;
@@ -82,7 +63,7 @@ bool LinuxWindowViewable(SDL_Window* window) {
 bool LinuxRequestMap(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return false;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     XMapRaised(display, xwindow);
     XFlush(display);
     return true;
@@ -96,7 +77,7 @@ bool LinuxWindowMapped(SDL_Window* window) {
 bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return false;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     if (fixedSize) {
         // A manager keeps a window within its size hints: SDL pins a fixed
         // size there, so the hints move with the size.
@@ -118,7 +99,7 @@ bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int heigh
 void LinuxAwaitServer(SDL_Window* window, Uint32 ms) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) {
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) {
         SDL_Delay(ms);
         return;
     }

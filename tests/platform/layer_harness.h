@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "child_process.h"
-#include "layer.h"
+#include "instance.h"
+#include "joystick.h"
+#include "teardown.h"
 #include "virtual_display.h"
+#include "window_record.h"
 
 const char kTestClass[] = "QUORLIN_LAYER_TEST";
 const DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;

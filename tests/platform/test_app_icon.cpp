@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app_icon.h"
-#include "instance.h"
 
 // res/quorlin.ico as compiled into the platform layer.
 extern const unsigned char g_appIconIco[];

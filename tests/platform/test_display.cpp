@@ -3,7 +3,7 @@
 // that do (a private Xvfb with RandR's extra mode), with and without a window
 // manager, and the desktop mode given back.
 #include "layer_harness.h"
-#include "x11_randr.h"
+#include "randr_mode.h"
 
 namespace {
 

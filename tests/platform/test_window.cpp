@@ -9,7 +9,6 @@
 #include "layer_harness.h"
 
 // After the harness: X's headers define names (None, Bool, Status) as macros.
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
@@ -18,6 +17,7 @@
 #include "event_pump.h"
 #include "settle.h"
 #include "x11_query.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -357,12 +357,7 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
 
 // The X window beneath SDL's.
 bool XWindowOf(Display** display, XID* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(g_sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *display = info.info.x11.display;
-    *window = info.info.x11.window;
-    return true;
+    return LinuxX11WindowOf(g_sdlWindow, display, window);
 }
 
 // Ends the test process when a call does not come back within the time.

@@ -10,11 +10,11 @@
 #include <stdlib.h>
 
 #include "display_mode.h"
-#include "mode_guardian.h"
+#include "mode_guardian_link.h"
+#include "randr_mode.h"
 #include "settle.h"
 #include "video.h"
 #include "window_record.h"
-#include "x11_randr.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool g_exitHookSet = false;
 int g_modeWidth = 0;
 int g_modeHeight = 0;
 
-// Bits per pixel as the platform counts them, storage included: 24-bit
+// Bits per pixel as Windows counts them, storage included: 24-bit
 // colour in 32-bit pixels is 32.
 DWORD BitsPerPel(Uint32 format) { return (DWORD)SDL_BYTESPERPIXEL(format) * 8; }
 
@@ -80,7 +80,7 @@ namespace {
 void NoteModeSet() {
     g_displayModeSet = true;
     // The end of the process gives the desktop its mode back, as it does for
-    // a temporary change on the platform.
+    // a temporary change on Windows.
     if (!g_exitHookSet) {
         atexit(LinuxRestoreDisplayMode);
         g_exitHookSet = true;

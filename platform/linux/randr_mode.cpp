@@ -1,10 +1,11 @@
-#include "x11_randr.h"
+#include "randr_mode.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include "randr_config.h"
+#include "x11_error_trap.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -12,35 +13,6 @@ namespace {
 bool g_held = false;
 Display* g_savedDisplay = nullptr;
 RandrConfig g_saved;
-
-int g_failed = 0;
-int OnError(Display*, XErrorEvent*) {
-    g_failed = 1;
-    return 0;
-}
-
-// Runs the requests in `apply` with their errors caught here; true when
-// none failed.
-template <typename Apply>
-bool Guarded(Display* display, Apply apply) {
-    XSync(display, False);
-    g_failed = 0;
-    XErrorHandler previous = XSetErrorHandler(OnError);
-    apply();
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !g_failed;
-}
-
-bool X11Of(SDL_Window* window, Display** display, Window* xwindow = nullptr) {
-    if (!window) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *display = info.info.x11.display;
-    if (xwindow) *xwindow = info.info.x11.window;
-    return true;
-}
 
 // The primary output, or the first with a CRTC.
 RROutput PrimaryOutput(Display* display, Window root, XRRScreenResources* resources) {
@@ -74,19 +46,19 @@ bool Apply(Display* display, Window root, XRRScreenResources* resources, RRCrtc 
            int height, int mmWidth, int mmHeight) {
     bool shrinking = width * height < DisplayWidth(display, DefaultScreen(display)) *
                                           DisplayHeight(display, DefaultScreen(display));
-    return Guarded(display, [&] {
-        if (!shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
-        XRRSetCrtcConfig(display, resources, crtc, CurrentTime, x, y, mode, rotation, outputs,
-                         outputCount);
-        if (shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
-    });
+    LinuxBeginX11Trap(display);
+    if (!shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
+    XRRSetCrtcConfig(display, resources, crtc, CurrentTime, x, y, mode, rotation, outputs,
+                     outputCount);
+    if (shrinking) XRRSetScreenSize(display, root, width, height, mmWidth, mmHeight);
+    return LinuxEndX11Trap(display);
 }
 
 }  // namespace
 
 bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
     Display* display = nullptr;
-    if (!X11Of(window, &display)) return false;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
     int eventBase = 0, errorBase = 0;
     if (!XRRQueryExtension(display, &eventBase, &errorBase)) return false;
     Window root = DefaultRootWindow(display);
@@ -129,7 +101,7 @@ void LinuxRandrRestore() {
 bool LinuxRandrModeEmulated(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return false;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     // Only XWayland makes the atom; it is there before the mode is.
     Atom rects = XInternAtom(display, "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", True);
     if (rects == None) return false;
