@@ -83,7 +83,8 @@ for f in "$dir/quorlin.exe" "$dir/LICENSE.txt" "$dir/THIRD-PARTY-NOTICES.txt" "$
   echo "installed: ${f#"$prefix/"}"
 done
 # Windows 8 and later uninstall from Settings; the Start menu has the program.
-[ "$(ls "$menu")" = Quorlin.lnk ] || fail "the Start menu folder holds more than Quorlin.lnk: $(ls "$menu" | tr '\n' ' ')"
+entries=$(find "$menu" -mindepth 1 -maxdepth 1 -printf '%f ')
+[ "$entries" = "Quorlin.lnk " ] || fail "the Start menu folder holds more than Quorlin.lnk: $entries"
 echo "Start menu: Quorlin.lnk alone"
 # The uninstall key's values as Wine's registry file has them.
 awk '/^\[/ { inside = ($0 ~ /^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Quorlin\]/) }
