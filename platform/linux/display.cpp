@@ -14,6 +14,7 @@
 #include "settle.h"
 #include "video.h"
 #include "window_record.h"
+#include "window_style.h"
 #include "x11_randr.h"
 
 namespace {
@@ -60,6 +61,7 @@ void LinuxRestoreDisplayMode() {
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
     } else if (g_sdlWindow) {
+        LinuxReframeAfterFullscreen();
         SDL_SetWindowFullscreen(g_sdlWindow, 0);
     }
     g_modeSetDirectly = false;
@@ -101,6 +103,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
         NoteModeSet();
         return DISP_CHANGE_SUCCESSFUL;
     }
+    LinuxUnframeForFullscreen();
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
