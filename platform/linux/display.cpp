@@ -11,15 +11,12 @@
 
 #include "display_mode.h"
 #include "mode_guardian.h"
-#include "settle.h"
 #include "video.h"
 #include "window_record.h"
 #include "window_style.h"
 #include "x11_randr.h"
 
 namespace {
-
-const Uint32 kModeSettleMs = 500;  // a mode switch may take the server a while
 
 bool g_displayModeSet = false;
 bool g_modeSetDirectly = false;  // through RandR rather than SDL's full screen
@@ -104,6 +101,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
         return DISP_CHANGE_SUCCESSFUL;
     }
     LinuxUnframeForFullscreen();
+    unsigned since = g_windowManagerAnswers;
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
@@ -113,7 +111,9 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // WM_SIZE before the call returns.
     g_modeWidth = found.w;
     g_modeHeight = found.h;
-    LinuxSettleUntil(CoversTheMode, kModeSettleMs);
+    // A manager that covers the whole output instead (XWayland's) has
+    // answered all the same.
+    LinuxSettleForManager(CoversTheMode, since);
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

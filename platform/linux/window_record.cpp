@@ -8,6 +8,9 @@ bool g_windowMinimized = false;
 bool g_windowGone = false;
 bool g_windowManaged = false;
 bool g_windowUnframedForFullscreen = false;
+unsigned g_windowManagerAnswers = 0;
+bool g_windowFrameTold = false;
+bool g_windowPlacedByManager = false;
 
 namespace {
 
@@ -60,5 +63,8 @@ void LinuxForgetWindow() {
     g_windowGone = false;
     g_windowManaged = false;
     g_windowUnframedForFullscreen = false;
+    g_windowManagerAnswers = 0;
+    g_windowFrameTold = false;
+    g_windowPlacedByManager = false;
     g_sizeReported = false;
 }

@@ -17,6 +17,11 @@ void LinuxLearnFrame();
 // width x height, and reports the client size. A full-screen window stays as
 // the display mode has it.
 void LinuxPlaceWindow(int x, int y, int width, int height);
+// Pumps until done() holds, or under a manager until its answers (the
+// window's configures) since `since` (g_windowManagerAnswers as it was
+// before the request) have paused; a manager that answers nothing at all is
+// given up on after a while. Returns done().
+bool LinuxSettleForManager(bool (*done)(), unsigned since);
 // The style last set waits to be given to the window (SDL would block on a
 // window off the screen, and leaves a full-screen one alone).
 void LinuxMarkStylePending();

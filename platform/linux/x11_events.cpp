@@ -12,6 +12,9 @@ bool g_lastKeyIsAltGr = false;
 bool g_keyNoted = false;
 unsigned g_keyState = 0;
 
+Display* g_extentsDisplay = nullptr;
+Atom g_extentsAtom = None;
+
 }  // namespace
 
 void LinuxWatchX11Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
@@ -26,14 +29,28 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
         g_keyState = event.xkey.state;
         return kX11NoteNone;
     }
-    if (event.type != DestroyNotify || !window) return kX11NoteNone;
+    bool told = event.type == DestroyNotify || event.type == ConfigureNotify ||
+                event.type == PropertyNotify;
+    if (!told || !window) return kX11NoteNone;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return kX11NoteNone;
     }
-    return event.xdestroywindow.window == info.info.x11.window ? kX11NoteWindowDestroyed
-                                                               : kX11NoteNone;
+    Window ours = info.info.x11.window;
+    if (event.type == DestroyNotify) {
+        return event.xdestroywindow.window == ours ? kX11NoteWindowDestroyed : kX11NoteNone;
+    }
+    if (event.type == ConfigureNotify) {
+        return event.xconfigure.window == ours ? kX11NoteManagerAnswer : kX11NoteNone;
+    }
+    if (event.xproperty.window != ours) return kX11NoteNone;
+    if (g_extentsDisplay != event.xproperty.display) {
+        // Interned once per connection: no round trip in the frame path.
+        g_extentsDisplay = event.xproperty.display;
+        g_extentsAtom = XInternAtom(g_extentsDisplay, "_NET_FRAME_EXTENTS", False);
+    }
+    return event.xproperty.atom == g_extentsAtom ? kX11NoteManagerAnswer : kX11NoteNone;
 }
 
 bool LinuxLastKeyIsAltGr() { return g_lastKeyIsAltGr; }

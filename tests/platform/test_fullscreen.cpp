@@ -30,6 +30,9 @@ const ManagerRow kManagers[] = {
     {"mutter",
      {"dbus-run-session", "--", "mutter", "--x11", "--replace"},
      "takes an unframed window as large as the monitor for full screen"},
+    {"kwin",
+     {"dbus-run-session", "--", "kwin_x11"},
+     "now and then puts a window that has just left full screen back into it"},
 };
 
 void PrintTo(const ManagerRow& row, std::ostream* os) { *os << row.name; }
