@@ -6,7 +6,7 @@ set -eu
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
 run_pkgs="xvfb x11-utils imagemagick xdotool"
-test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox
+test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox icewm
   xserver-xorg-core xserver-xorg-video-dummy
   clang-format shellcheck libx11-dev libxtst-dev libxdamage-dev clang libclang-rt-14-dev"
 # The benchmarks (`make bench`) build the tests' stand-ins and run the soak too.

@@ -12,13 +12,11 @@
 #include "display_mode.h"
 #include "mode_guardian_link.h"
 #include "randr_mode.h"
-#include "settle.h"
 #include "video.h"
 #include "window_record.h"
+#include "window_style.h"
 
 namespace {
-
-const Uint32 kModeSettleMs = 500;  // a mode switch may take the server a while
 
 bool g_displayModeSet = false;
 bool g_modeSetDirectly = false;  // through RandR rather than SDL's full screen
@@ -69,6 +67,7 @@ void LinuxRestoreDisplayMode() {
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
     } else if (g_sdlWindow) {
+        LinuxReframeAfterFullscreen();
         SDL_SetWindowFullscreen(g_sdlWindow, 0);
     }
     g_modeSetDirectly = false;
@@ -111,6 +110,8 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
         return DISP_CHANGE_SUCCESSFUL;
     }
     SDL_GetWindowSize(g_sdlWindow, &g_widthBefore, &g_heightBefore);
+    LinuxUnframeForFullscreen();
+    unsigned since = g_windowManagerAnswers;
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
@@ -121,7 +122,9 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     g_modeWidth = found.w;
     g_modeHeight = found.h;
     g_modeEmulated = LinuxRandrModeEmulated(g_sdlWindow);
-    LinuxSettleUntil(CoversTheMode, kModeSettleMs);
+    // A manager that covers the whole output instead (XWayland's) has
+    // answered all the same.
+    LinuxSettleForManager(CoversTheMode, since);
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -118,8 +118,15 @@ void Route(const SDL_Event& event) {
             RouteWindowEvent(event.window);
             break;
         case SDL_SYSWMEVENT:
-            if (LinuxNoteX11Event(event.syswm.msg, g_sdlWindow) == kX11NoteWindowDestroyed) {
-                LinuxNoteWindowLost();
+            switch (LinuxNoteX11Event(event.syswm.msg, g_sdlWindow)) {
+                case kX11NoteWindowDestroyed:
+                    LinuxNoteWindowLost();
+                    break;
+                case kX11NoteManagerAnswer:
+                    ++g_windowManagerAnswers;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_JOYDEVICEADDED:

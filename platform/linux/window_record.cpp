@@ -7,6 +7,10 @@ LONG g_windowStyle = 0;
 bool g_windowMinimized = false;
 bool g_windowGone = false;
 bool g_windowManaged = false;
+bool g_windowUnframedForFullscreen = false;
+unsigned g_windowManagerAnswers = 0;
+bool g_windowFrameTold = false;
+bool g_windowPlacedByManager = false;
 
 namespace {
 
@@ -58,5 +62,9 @@ void LinuxForgetWindow() {
     g_windowMinimized = false;
     g_windowGone = false;
     g_windowManaged = false;
+    g_windowUnframedForFullscreen = false;
+    g_windowManagerAnswers = 0;
+    g_windowFrameTold = false;
+    g_windowPlacedByManager = false;
     g_sizeReported = false;
 }

@@ -14,6 +14,18 @@ extern LONG g_windowStyle;      // GWL_STYLE as last set, without WS_VISIBLE
 extern bool g_windowMinimized;  // off the screen by the user's or the manager's hand
 extern bool g_windowGone;       // destroyed by another client of the X server
 extern bool g_windowManaged;    // a window manager frames it: asked when it is first shown
+// The window manager's answers so far since the window was first shown: its
+// configures of the window and its notes of the frame (_NET_FRAME_EXTENTS).
+extern unsigned g_windowManagerAnswers;
+// The manager tells the frames it puts on (_NET_FRAME_EXTENTS): asked when
+// the window is first shown.
+extern bool g_windowFrameTold;
+// The manager mapped the window somewhere else than it was created: it
+// places the window itself (a tiling manager, Weston's).
+extern bool g_windowPlacedByManager;
+// The layer took the frame off for full screen: it goes back on before the
+// window leaves full screen.
+extern bool g_windowUnframedForFullscreen;
 
 // WM_SIZE's kinds of change.
 const WPARAM kSizeRestored = 0;

@@ -17,10 +17,24 @@ void LinuxLearnFrame();
 // width x height, and reports the client size. A full-screen window stays as
 // the display mode has it.
 void LinuxPlaceWindow(int x, int y, int width, int height);
+// Pumps until done() holds, or under a manager until its answers (the
+// window's configures) since `since` (g_windowManagerAnswers as it was
+// before the request) have paused; a manager that answers nothing at all is
+// given up on after a while. Returns done().
+bool LinuxSettleForManager(bool (*done)(), unsigned since);
 // The style last set waits to be given to the window (SDL would block on a
 // window off the screen, and leaves a full-screen one alone).
 void LinuxMarkStylePending();
 // Gives it once the window can take it.
 void LinuxApplyPendingStyle();
+// Under a manager, before it is asked for full screen: takes the frame off.
+// A manager that finds a framed window already covering the monitor that it
+// is to fill (IceWM, when the new mode is the window's own size) leaves the
+// frame on; an unframed one every manager fills alike.
+void LinuxUnframeForFullscreen();
+// Before the window leaves full screen: gives back the frame taken off, so
+// that the manager restores a framed window. One that comes back unframed
+// and as large as the monitor, Mutter takes for full screen again.
+void LinuxReframeAfterFullscreen();
 // Forgets what was learnt of the manager and the pending style.
 void LinuxResetWindowStyle();

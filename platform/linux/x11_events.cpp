@@ -14,6 +14,9 @@ bool g_lastKeyIsAltGr = false;
 bool g_keyNoted = false;
 unsigned g_keyState = 0;
 
+Display* g_extentsDisplay = nullptr;
+Atom g_extentsAtom = None;
+
 }  // namespace
 
 void LinuxWatchX11Events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
@@ -28,10 +31,24 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
         g_keyState = event.xkey.state;
         return kX11NoteNone;
     }
-    if (event.type != DestroyNotify || !window) return kX11NoteNone;
+    bool told = event.type == DestroyNotify || event.type == ConfigureNotify ||
+                event.type == PropertyNotify;
+    if (!told || !window) return kX11NoteNone;
     Window ours = 0;
     if (!LinuxX11WindowOf(window, nullptr, &ours)) return kX11NoteNone;
-    return event.xdestroywindow.window == ours ? kX11NoteWindowDestroyed : kX11NoteNone;
+    if (event.type == DestroyNotify) {
+        return event.xdestroywindow.window == ours ? kX11NoteWindowDestroyed : kX11NoteNone;
+    }
+    if (event.type == ConfigureNotify) {
+        return event.xconfigure.window == ours ? kX11NoteManagerAnswer : kX11NoteNone;
+    }
+    if (event.xproperty.window != ours) return kX11NoteNone;
+    if (g_extentsDisplay != event.xproperty.display) {
+        // Interned once per connection: no round trip in the frame path.
+        g_extentsDisplay = event.xproperty.display;
+        g_extentsAtom = XInternAtom(g_extentsDisplay, "_NET_FRAME_EXTENTS", False);
+    }
+    return event.xproperty.atom == g_extentsAtom ? kX11NoteManagerAnswer : kX11NoteNone;
 }
 
 bool LinuxLastKeyIsAltGr() { return g_lastKeyIsAltGr; }

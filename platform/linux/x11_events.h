@@ -1,5 +1,6 @@
 // What the X server's own events tell beyond SDL's: the level-one meaning
-// of a key (AltGr) and the window's destruction by another client.
+// of a key (AltGr), the window manager's answers about the window and the
+// window's destruction by another client.
 #pragma once
 
 #include <SDL.h>
@@ -7,7 +8,13 @@
 // Has SDL hand each X event over as SDL_SYSWMEVENT as well.
 void LinuxWatchX11Events();
 
-enum X11Note { kX11NoteNone, kX11NoteWindowDestroyed };
+enum X11Note {
+    kX11NoteNone,
+    kX11NoteWindowDestroyed,
+    // The window was configured (moved, sized, framed: a synthetic configure
+    // from the manager counts) or its frame extents were set.
+    kX11NoteManagerAnswer,
+};
 
 // Takes note of one X event that SDL handed over; says whether it
 // destroyed `window`. SDL hands a key's X event over just before its own

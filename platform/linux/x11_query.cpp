@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <string.h>
 
 #include "x11_error_trap.h"
 #include "x11_window.h"
@@ -39,6 +40,29 @@ bool LinuxWindowManagerPresent(SDL_Window* window) {
     LinuxBeginX11Trap(display);
     Window self = CheckWindowOf(display, child, check);
     return LinuxEndX11Trap(display) && self == child;
+}
+
+bool LinuxManagerTellsFrames(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    // Managers list well under a thousand atoms.
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        for (unsigned long i = 0; i < count && !listed; ++i) {
+            listed = ((Atom*)data)[i] == extents;
+        }
+    }
+    if (data) XFree(data);
+    return listed;
 }
 
 namespace {
@@ -92,6 +116,58 @@ bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int heigh
         XFree(hints);
     }
     XMoveResizeWindow(display, xwindow, x, y, (unsigned)width, (unsigned)height);
+    XFlush(display);
+    return true;
+}
+
+bool LinuxServerSaysFullscreen(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool held = false;
+    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        for (unsigned long i = 0; i < count && !held; ++i) held = ((Atom*)data)[i] == fullscreen;
+    }
+    if (data) XFree(data);
+    return held;
+}
+
+void LinuxRequestLeaveFullscreen(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    const long kRemove = 0, kFromApplication = 1;
+    event.xclient.data.l[0] = kRemove;
+    event.xclient.data.l[1] = (long)XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    event.xclient.data.l[3] = kFromApplication;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    // flags (decorations given), functions, decorations, input mode, status
+    const long kDecorationsGiven = 2;
+    long hints[5] = {kDecorationsGiven, 0, decorated ? 1 : 0, 0, 0};
+    Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xwindow, motif, motif, 32, PropModeReplace, (unsigned char*)hints, 5);
     XFlush(display);
     return true;
 }

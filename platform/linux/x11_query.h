@@ -7,6 +7,9 @@
 // Whether a window manager runs: the root window names a check window
 // whose own property names itself. False where it cannot be told.
 bool LinuxWindowManagerPresent(SDL_Window* window);
+// Whether the window manager lists _NET_FRAME_EXTENTS among what it
+// supports (the root's _NET_SUPPORTED); false where it cannot be told.
+bool LinuxManagerTellsFrames(SDL_Window* window);
 // Whether the X server shows the window now; true where it cannot be told.
 bool LinuxWindowViewable(SDL_Window* window);
 // Asks for the window to be mapped and raised without waiting for it;
@@ -20,6 +23,16 @@ bool LinuxWindowMapped(SDL_Window* window);
 // fixedSize the size the window may take becomes that size alone. False
 // where SDL must do it.
 bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize);
+// Whether the window's _NET_WM_STATE on the server holds full screen; false
+// where it cannot be told.
+bool LinuxServerSaysFullscreen(SDL_Window* window);
+// Asks the window manager to take the window out of full screen
+// (_NET_WM_STATE), without waiting for the answer.
+void LinuxRequestLeaveFullscreen(SDL_Window* window);
+// Asks the window manager for the window's decorations (the Motif hints)
+// without waiting for the answer, the way SDL asks for them; false where
+// SDL must do it.
+bool LinuxRequestDecorations(SDL_Window* window, bool decorated);
 // Sleeps until the X server has sent the window's connection something, or
 // at most ms; not at all while Xlib holds events that have not been taken.
 // Elsewhere it sleeps ms.
