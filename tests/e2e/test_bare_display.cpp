@@ -10,7 +10,7 @@
 
 namespace {
 
-const SessionOptions kBare = {false, true};
+const SessionOptions kBare = kPlainXvfb;
 
 // Generous bounds for a real clock on a busy machine: early by the time the
 // harness needs to see a frame, late by a loaded scheduler.

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) clash with its names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "child_process.h"
+#include "pixel_reader.h"
 #include "virtual_display.h"
+#include "window_finder.h"
 
 namespace {
 
@@ -29,7 +33,7 @@ TEST(VirtualDisplays, AtOnceGetTheirOwnNumbersAndEndWithTheirOwner) {
     VirtualDisplay a, b;
     std::string why;
     ASSERT_TRUE(StartVirtualDisplay({}, &a, &why)) << why;
-    ASSERT_TRUE(StartVirtualDisplay({true, true}, &b, &why)) << why;
+    ASSERT_TRUE(StartVirtualDisplay(kXvfbUnderOpenbox, &b, &why)) << why;
     EXPECT_NE(a.name, b.name);
     EXPECT_TRUE(Answers(a.name));
     EXPECT_TRUE(Answers(b.name));
@@ -45,6 +49,87 @@ TEST(VirtualDisplays, AtOnceGetTheirOwnNumbersAndEndWithTheirOwner) {
     EXPECT_TRUE(Answers(a.name)) << "stopping one display ended the other";
     StopVirtualDisplay(&a);
     EXPECT_FALSE(Answers(UnusedDisplayName()));
+}
+
+// Sets the check property of `on` to name `named`.
+void SetCheck(Display* x, Window on, Window named) {
+    Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(x, on, check, XA_WINDOW, 32, PropModeReplace, (unsigned char*)&named, 1);
+    XSync(x, False);
+}
+
+// A manager counts as running only while its check window names itself, as
+// EWMH has it: the root's property alone may be left by one that has gone.
+TEST(VirtualDisplays, AManagerRunsWhileItsCheckWindowNamesItself) {
+    VirtualDisplay v;
+    std::string why;
+    ASSERT_TRUE(StartVirtualDisplay(kPlainXvfb, &v, &why)) << why;
+    Display* x = XOpenDisplay(v.name.c_str());
+    ASSERT_TRUE(x);
+    Window root = DefaultRootWindow(x);
+    Window check = XCreateSimpleWindow(x, root, -1, -1, 1, 1, 0, 0, 0);
+    SetCheck(x, root, check);
+    EXPECT_FALSE(WindowManagerRunning(v.name)) << "the check window does not name itself";
+    SetCheck(x, check, check);
+    EXPECT_TRUE(WindowManagerRunning(v.name));
+    EXPECT_TRUE(WaitForWindowManager(v.name, -1, 0));
+    XDestroyWindow(x, check);
+    XSync(x, False);
+    EXPECT_FALSE(WindowManagerRunning(v.name)) << "the check window is gone";
+    XCloseDisplay(x);
+    StopVirtualDisplay(&v);
+}
+
+// The window of a title: the shown one before a hidden one of the same
+// title, where the server has it, and its pixels read back.
+TEST(WindowFinder, FindsTheShownWindowOfATitleWhereItIsAndReadsItsPixels) {
+    VirtualDisplay v;
+    std::string why;
+    ASSERT_TRUE(StartVirtualDisplay(kPlainXvfb, &v, &why)) << why;
+    Display* x = XOpenDisplay(v.name.c_str());
+    ASSERT_TRUE(x);
+    // A read outside the window is refused (BadMatch): no exit for it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window root = DefaultRootWindow(x);
+    Window hidden = XCreateSimpleWindow(x, root, 0, 0, 30, 30, 0, 0, 0x0000FF);
+    Window shown = XCreateSimpleWindow(x, root, 10, 20, 50, 40, 0, 0, 0xFF0000);
+    Window parent = XCreateSimpleWindow(x, root, 100, 100, 60, 60, 0, 0, 0x00FF00);
+    Window nested = XCreateSimpleWindow(x, parent, 5, 6, 20, 20, 0, 0, 0x00FF00);
+    XStoreName(x, hidden, "finder test");
+    XStoreName(x, shown, "finder test");
+    XStoreName(x, nested, "nested test");
+    XMapWindow(x, shown);
+    XMapWindow(x, parent);
+    XMapWindow(x, nested);
+    XSync(x, False);
+    EXPECT_EQ(FindTitledWindow(x, "finder test"), shown);
+    EXPECT_EQ(WaitForTitledWindow(x, "nested test", 5000), nested);
+    EXPECT_EQ(FindTitledWindow(x, "no such title"), 0u);
+    EXPECT_EQ(WaitForTitledWindow(x, "no such title", 0), 0u);
+    Rect r = ClientArea(x, shown);
+    EXPECT_TRUE(r.x == 10 && r.y == 20 && r.width == 50 && r.height == 40)
+        << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+    r = ClientArea(x, nested);
+    EXPECT_TRUE(r.x == 105 && r.y == 106) << r.x << "," << r.y;
+    Rect screen = RootArea(x);
+    EXPECT_TRUE(screen.width == 1024 && screen.height == 768);
+    Extents none = ReadFrameExtents(x, shown);
+    EXPECT_TRUE(none.left == 0 && none.right == 0 && none.top == 0 && none.bottom == 0);
+
+    // Cleared to its background: read from the root and from the window.
+    XClearWindow(x, shown);
+    XSync(x, False);
+    EXPECT_EQ(ReadPixel(x, root, 10, 20), 0xFF0000);
+    EXPECT_EQ(ReadPixel(x, root, 59, 59), 0xFF0000);
+    EXPECT_EQ(ReadPixel(x, root, 60, 60), 0x000000) << "outside the window";
+    EXPECT_EQ(ReadPixel(x, shown, 0, 0), 0xFF0000);
+    EXPECT_EQ(ReadPixel(x, shown, 50, 0), -1) << "outside the window's own pixels";
+    unsigned char rgb[3 * 4 * 2] = {0};
+    ASSERT_TRUE(ReadPixels(x, root, 58, 20, 4, 1, rgb, 0, 1, 4));
+    const unsigned char row[12] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(memcmp(rgb + 12, row, 12), 0) << "the second row, two red pixels then black";
+    XCloseDisplay(x);
+    StopVirtualDisplay(&v);
 }
 
 TEST(ChildProcesses, ReportExitCodesSignalsAndOutput) {

@@ -79,14 +79,14 @@ class SoakTest : public E2eTest {
 
 TEST_F(SoakTest, InputStormUnderAWindowManagerThenEscape) {
     Shot first;  // the start-up is over: the first frame is on the screen
-    WindowId w = Launch({true, true}, &first);
+    WindowId w = Launch(kXvfbUnderOpenbox, &first);
     ASSERT_NE(w, 0u);
     Soak(w, StormMs(20), true);
 }
 
 // No GLX: no rendering context, the frames draw nothing, the loop runs on.
 TEST_F(SoakTest, InputStormWithoutOpenGLThenEscape) {
-    WindowId w = Launch({false, false}, nullptr);
+    WindowId w = Launch(kXvfbWithoutGlx, nullptr);
     ASSERT_NE(w, 0u);
     usleep(500000);  // past the start-up, which has nothing to show
     Soak(w, StormMs(20) / 3, false);
