@@ -53,14 +53,23 @@ bool PointerAt(int* x, int* y) {
                          &mask);
 }
 
+}  // namespace
+
+bool PointerOver(Window w) {
+    int x = 0, y = 0;
+    if (!PointerAt(&x, &y)) return false;
+    Rect c = ClientRect(w);
+    return x >= c.x && y >= c.y && x < c.x + c.width && y < c.y + c.height;
+}
+
+namespace {
+
 bool KeysReach(Window w) {
     if (HasFocus(w)) return true;
     Window focus = 0;
-    int revert = 0, x = 0, y = 0;
+    int revert = 0;
     XGetInputFocus(g_xdisplay, &focus, &revert);
-    if (focus != PointerRoot || !PointerAt(&x, &y)) return false;
-    Rect c = ClientRect(w);
-    return x >= c.x && y >= c.y && x < c.x + c.width && y < c.y + c.height;
+    return focus == PointerRoot && PointerOver(w);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ bool FocusWindow(WindowId w);
 // (PointerRoot) and the pointer is over w. *why says where keys go instead.
 bool WaitForKeyboard(WindowId w, int timeoutMs, std::string* why);
 
+// The pointer is over w's client area.
+bool PointerOver(WindowId w);
+
 // Where the server's focus is, and the pointer: "focus 0x1c00003, pointer
 // at 640,512", for messages.
 std::string DescribeFocus();

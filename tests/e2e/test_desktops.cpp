@@ -32,6 +32,9 @@ struct Desktop {
     // 0, 0); a tiling manager or a compositor with its own placement puts it
     // elsewhere, and there the rectangle from before is the one it chose.
     bool keepsPlacement;
+    // The pointer starts outside the window: keys reach it only where the
+    // window has the focus, none following the pointer.
+    bool pointerOutside;
 };
 
 void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
@@ -39,9 +42,9 @@ void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
 const Desktop kDesktops[] = {
     // The pointer starts at the centre of the 1280x1024 screen, outside
     // the window: the keys reach it only where it has taken the focus.
-    {"NoManager", {DisplayServer::kXorgDummy}, true},
-    {"openbox", {DisplayServer::kXorgDummy, "openbox"}, true},
-    {"i3", {DisplayServer::kXorgDummy, "i3"}, false},
+    {"NoManager", {DisplayServer::kXorgDummy}, true, true},
+    {"openbox", {DisplayServer::kXorgDummy, "openbox"}, true, true},
+    {"i3", {DisplayServer::kXorgDummy, "i3"}, false, false},
 };
 
 struct Placement {
@@ -130,8 +133,14 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
     // where the server left it (the screen's centre, outside the window on
     // a screen this large, unless a manager put the window there).
     std::string why;
+    if (desktop.pointerOutside) {
+        ASSERT_FALSE(PointerOver(w)) << "the case needs the pointer outside: " << DescribeFocus();
+    }
     ASSERT_TRUE(WaitForKeyboard(w, StartupTimeoutMs(), &why)) << why;
     Note("keyboard", DescribeFocus());
+    if (desktop.pointerOutside) {
+        EXPECT_FALSE(PointerOver(w)) << "the pointer moved: " << DescribeFocus();
+    }
     ASSERT_TRUE(TabReaches(w, "mode1"));
     ASSERT_TRUE(TabReaches(w, "mode0"));
 
