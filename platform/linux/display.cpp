@@ -46,10 +46,19 @@ bool FindMode(const DEVMODEA& request, SDL_DisplayMode* found) {
     return false;
 }
 
+bool g_modeEmulated = false;  // by XWayland, for this process alone
+int g_widthBefore = 0, g_heightBefore = 0;
+
+// The window's size as the manager answers the full-screen request. Under
+// XWayland a manager that reads the emulated monitor (Mutter) gives the
+// mode's size, and XWayland scales the window up to the output; one that
+// does not (Weston, Sway, KWin) gives the whole output at once, and no
+// other answer follows.
 bool CoversTheMode() {
     int width = 0, height = 0;
     SDL_GetWindowSize(g_sdlWindow, &width, &height);
-    return width == g_modeWidth && height == g_modeHeight;
+    if (width == g_modeWidth && height == g_modeHeight) return true;
+    return g_modeEmulated && (width != g_widthBefore || height != g_heightBefore);
 }
 
 }  // namespace
@@ -101,6 +110,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
         NoteModeSet();
         return DISP_CHANGE_SUCCESSFUL;
     }
+    SDL_GetWindowSize(g_sdlWindow, &g_widthBefore, &g_heightBefore);
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
@@ -110,6 +120,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // WM_SIZE before the call returns.
     g_modeWidth = found.w;
     g_modeHeight = found.h;
+    g_modeEmulated = LinuxRandrModeEmulated(g_sdlWindow);
     LinuxSettleUntil(CoversTheMode, kModeSettleMs);
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;

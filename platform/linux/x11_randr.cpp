@@ -32,12 +32,13 @@ bool Guarded(Display* display, Apply apply) {
     return !g_failed;
 }
 
-bool X11Of(SDL_Window* window, Display** display) {
+bool X11Of(SDL_Window* window, Display** display, Window* xwindow = nullptr) {
     if (!window) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     *display = info.info.x11.display;
+    if (xwindow) *xwindow = info.info.x11.window;
     return true;
 }
 
@@ -123,4 +124,22 @@ void LinuxRandrRestore() {
     if (!g_held) return;
     g_held = false;
     RestoreRandrConfig(g_savedDisplay, g_saved);
+}
+
+bool LinuxRandrModeEmulated(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    // Only XWayland makes the atom; it is there before the mode is.
+    Atom rects = XInternAtom(display, "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", True);
+    if (rects == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool marked = XGetWindowProperty(display, xwindow, rects, 0, 4, False, AnyPropertyType, &type,
+                                     &format, &count, &after, &data) == Success &&
+                  type != None && count > 0;
+    if (data) XFree(data);
+    return marked;
 }

@@ -11,3 +11,7 @@
 bool LinuxRandrSetMode(SDL_Window* window, int width, int height);
 // Gives back the mode and screen size from before the first change, if any.
 void LinuxRandrRestore();
+// Whether XWayland emulates the mode set for this client alone: it then
+// marks the client's window with the emulated monitor's rectangle, which a
+// window manager may or may not read. False elsewhere.
+bool LinuxRandrModeEmulated(SDL_Window* window);

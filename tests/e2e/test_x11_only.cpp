@@ -3,7 +3,9 @@
 // E_FAIL's low byte 5; where one opens, it is used even when SDL_VIDEODRIVER
 // or WAYLAND_DISPLAY name Wayland.
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +18,10 @@ namespace {
 // it here, and the program must not look for it.
 const char kWaylandDisplay[] = "WAYLAND_DISPLAY=wayland-0";
 
-enum DisplayGiven { kUnset, kNobodyThere, kRefusing };
+// kUnderWeston: DISPLAY unset and a real Wayland compositor (a headless
+// Weston without XWayland) named by WAYLAND_DISPLAY, where SDL's own
+// Wayland start-up would get going.
+enum DisplayGiven { kUnset, kNobodyThere, kRefusing, kUnderWeston };
 
 struct Environment {
     const char* name;
@@ -32,6 +37,11 @@ const Environment kEnvironments[] = {
     {"SdlAsksForWayland",
      kUnset,
      {kWaylandDisplay, "SDL_VIDEODRIVER=wayland"},
+     "DISPLAY is not set"},
+    {"UnderWeston", kUnderWeston, {}, "DISPLAY is not set"},
+    {"SdlAsksForWaylandUnderWeston",
+     kUnderWeston,
+     {"SDL_VIDEODRIVER=wayland"},
      "DISPLAY is not set"},
     {"NoServerThere", kNobodyThere, {kWaylandDisplay}, "no X server answers there"},
     {"WrongCookie",
@@ -55,38 +65,103 @@ std::string ReadText(const std::string& path) {
     return text;
 }
 
+// An X authority file with one MIT-MAGIC-COOKIE-1 for every display of
+// every host (FamilyWild, no display number): the format that Xlib and the
+// X server read, written here so that the test needs no xauth.
+bool WriteCookieFile(const std::string& path, unsigned char fill) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    auto field = [file](const void* data, size_t size) {
+        unsigned char length[2] = {(unsigned char)(size >> 8), (unsigned char)size};
+        fwrite(length, 1, 2, file);
+        fwrite(data, 1, size, file);
+    };
+    const unsigned char wild[2] = {0xff, 0xff};
+    fwrite(wild, 1, 2, file);
+    field("", 0);  // any address
+    field("", 0);  // any display number
+    static const char kName[] = "MIT-MAGIC-COOKIE-1";
+    field(kName, sizeof kName - 1);
+    unsigned char cookie[16];
+    for (size_t i = 0; i < sizeof cookie; ++i) cookie[i] = (unsigned char)(fill + i);
+    field(cookie, sizeof cookie);
+    return fclose(file) == 0;
+}
+
 // An Xvfb that admits only the holders of one cookie, and a cookie file
-// for its display that holds another. The harness's own connection would be
-// refused too: the display is the test's alone.
+// that holds another. The harness's own connection would be refused too:
+// the display is the test's alone.
 bool StartRefusingDisplay(VirtualDisplay* display, std::string* wrongCookies) {
     std::string dir = TestOutputDir();
-    std::string serverCookies = dir + "/server.xauth";
+    DisplayOptions options;
+    options.authFile = dir + "/server.xauth";
+    options.logDir = dir;
     *wrongCookies = dir + "/client.xauth";
-    if (RunTool(
-            {"xauth", "-f", serverCookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"},
-            {}, dir + "/xauth.log") != 0) {
+    if (!WriteCookieFile(options.authFile, 0x10) || !WriteCookieFile(*wrongCookies, 0x80)) {
+        ADD_FAILURE() << "cannot write the cookie files in " << dir;
         return false;
     }
-    DisplayOptions options;
-    options.authFile = serverCookies;
-    options.logDir = dir;
     std::string why;
     if (!StartVirtualDisplay(options, display, &why)) {
         ADD_FAILURE() << why;
         return false;
     }
-    return RunTool({"xauth", "-f", *wrongCookies, "add", display->name, ".",
-                    "fedcba9876543210fedcba9876543210"},
-                   {}, dir + "/xauth.log") == 0;
+    // The server's own cookie is let in: the refusal is the cookie's.
+    std::string info =
+        ToolOutput({"xdpyinfo"}, {"DISPLAY=" + display->name, "XAUTHORITY=" + options.authFile});
+    EXPECT_NE(info.find("name of display"), std::string::npos) << "the right cookie is refused";
+    return true;
 }
+
+const char kWestonSocket[] = "wayland-quorlin-test";
 
 class NoXDisplay : public E2eTest, public ::testing::WithParamInterface<Environment> {
   protected:
     void TearDown() override {
         E2eTest::TearDown();
         StopVirtualDisplay(&refusing_);
+        StopProcess(weston_, 3000);
+        if (!runtimeDir_.empty()) {
+            unlink((runtimeDir_ + "/" + kWestonSocket).c_str());
+            unlink((runtimeDir_ + "/" + kWestonSocket + ".lock").c_str());
+            rmdir(runtimeDir_.c_str());
+        }
     }
+
+    // A headless Weston in a runtime directory of its own (a socket path
+    // must be short: not in the test's output directory); true once its
+    // socket is there. Its variables go to *extra.
+    bool StartWeston(std::vector<std::string>* extra) {
+        if (ToolOutput({"sh", "-c", "command -v weston"}).empty()) {
+            ADD_FAILURE() << "weston is not installed (Debian package weston)";
+            return false;
+        }
+        char dir[] = "/tmp/quorlin-wayland-XXXXXX";
+        if (!mkdtemp(dir)) return false;
+        runtimeDir_ = dir;
+        ChildOptions child;
+        child.logPath = TestOutputDir() + "/weston.log";
+        weston_ = StartProcess({"weston", "--backend=headless-backend.so", "--use-pixman",
+                                std::string("--socket=") + kWestonSocket},
+                               ChildEnvironment({"XDG_RUNTIME_DIR=" + runtimeDir_}), child);
+        std::string socket = runtimeDir_ + "/" + kWestonSocket;
+        struct stat st;
+        long long deadline = NowMs() + 15000;
+        while (stat(socket.c_str(), &st) != 0) {
+            if (NowMs() > deadline || !IsRunning(weston_)) {
+                ADD_FAILURE() << "weston did not start; see " << child.logPath;
+                return false;
+            }
+            usleep(20000);
+        }
+        extra->push_back(std::string("WAYLAND_DISPLAY=") + kWestonSocket);
+        extra->push_back("XDG_RUNTIME_DIR=" + runtimeDir_);
+        return true;
+    }
+
     VirtualDisplay refusing_;
+    pid_t weston_ = -1;
+    std::string runtimeDir_;
 };
 
 }  // namespace
@@ -96,6 +171,9 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
     std::string display;
     std::vector<std::string> extra = e.extra;
     if (e.display == kNobodyThere) display = UnusedDisplayName();
+    if (e.display == kUnderWeston) {
+        ASSERT_TRUE(StartWeston(&extra));
+    }
     if (e.display == kRefusing) {
         std::string cookies;
         ASSERT_TRUE(StartRefusingDisplay(&refusing_, &cookies));

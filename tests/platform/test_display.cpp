@@ -3,6 +3,7 @@
 // that do (a private Xvfb with RandR's extra mode), with and without a window
 // manager, and the desktop mode given back.
 #include "layer_harness.h"
+#include "x11_randr.h"
 
 namespace {
 
@@ -221,6 +222,21 @@ TEST_F(NoModeWithManager, PopupOnTheDesktopAndBackToTheFramedWindow) {
 
     BecomeWindow(hwnd);
     EXPECT_EQ(ReportedSizes().back(), client);
+}
+
+// XWayland emulates a mode for the client that sets it and marks the
+// client's window with the emulated monitor's rectangle; a manager that
+// ignores the mark gives the whole output, and the switch then takes that
+// at once. Here another client puts the mark on, as XWayland does.
+TEST_F(DisplayMode, XWaylandsMarkOfAnEmulatedModeIsSeen) {
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_FALSE(LinuxRandrModeEmulated(g_sdlWindow)) << "an X server of its own emulates nothing";
+    std::string id = ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$"});
+    ASSERT_FALSE(id.empty());
+    id.erase(id.find_last_not_of("\n") + 1);
+    ToolOutput({"xprop", "-id", id, "-f", "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", "32c", "-set",
+                "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", "0,0,640,480"});
+    EXPECT_TRUE(LinuxRandrModeEmulated(g_sdlWindow));
 }
 
 }  // namespace
