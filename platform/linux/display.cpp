@@ -14,6 +14,7 @@
 #include "settle.h"
 #include "video.h"
 #include "window_record.h"
+#include "window_style.h"
 #include "x11_randr.h"
 
 namespace {
@@ -69,6 +70,7 @@ void LinuxRestoreDisplayMode() {
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
     } else if (g_sdlWindow) {
+        LinuxReframeAfterFullscreen();
         SDL_SetWindowFullscreen(g_sdlWindow, 0);
     }
     g_modeSetDirectly = false;
@@ -111,6 +113,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
         return DISP_CHANGE_SUCCESSFUL;
     }
     SDL_GetWindowSize(g_sdlWindow, &g_widthBefore, &g_heightBefore);
+    LinuxUnframeForFullscreen();
     if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
         SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;

@@ -1,5 +1,5 @@
 // The display mode that ChangeDisplaySettingsA set. Calls the settling, the
-// video and the window record.
+// video, the window record and the window style.
 #pragma once
 
 // Leaves a display mode that ChangeDisplaySettingsA set, if any.

@@ -7,6 +7,7 @@ LONG g_windowStyle = 0;
 bool g_windowMinimized = false;
 bool g_windowGone = false;
 bool g_windowManaged = false;
+bool g_windowUnframedForFullscreen = false;
 
 namespace {
 
@@ -58,5 +59,6 @@ void LinuxForgetWindow() {
     g_windowMinimized = false;
     g_windowGone = false;
     g_windowManaged = false;
+    g_windowUnframedForFullscreen = false;
     g_sizeReported = false;
 }

@@ -14,6 +14,9 @@ extern LONG g_windowStyle;      // GWL_STYLE as last set, without WS_VISIBLE
 extern bool g_windowMinimized;  // off the screen by the user's or the manager's hand
 extern bool g_windowGone;       // destroyed by another client of the X server
 extern bool g_windowManaged;    // a window manager frames it: asked when it is first shown
+// The layer took the frame off for full screen: it goes back on before the
+// window leaves full screen.
+extern bool g_windowUnframedForFullscreen;
 
 // WM_SIZE's kinds of change.
 const WPARAM kSizeRestored = 0;

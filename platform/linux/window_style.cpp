@@ -165,6 +165,26 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
 
 void LinuxMarkStylePending() { g_stylePending = true; }
 
+void LinuxUnframeForFullscreen() {
+    if (!g_sdlWindow || !g_windowManaged || IsFullscreen() || g_windowMinimized) return;
+    if ((SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS) != 0) return;
+    // SDL waits on a shown window until it is viewable: not for one off the screen.
+    if (IsShown() && !LinuxWindowViewable(g_sdlWindow)) return;
+    // The manager takes the property before the full-screen request that
+    // follows it on the same connection: no wait for its answer.
+    SDL_SetWindowBordered(g_sdlWindow, SDL_FALSE);
+    g_windowUnframedForFullscreen = true;
+    // The style in force comes back out of full screen, whatever follows.
+    g_stylePending = true;
+}
+
+void LinuxReframeAfterFullscreen() {
+    if (!g_sdlWindow || !g_windowUnframedForFullscreen) return;
+    g_windowUnframedForFullscreen = false;
+    // SDL leaves a full-screen window's decorations alone: asked directly.
+    LinuxRequestDecorations(g_sdlWindow, true);
+}
+
 void LinuxApplyPendingStyle() {
     if (!g_stylePending || !g_sdlWindow || g_windowMinimized || IsFullscreen()) return;
     if (IsShown() && !LinuxWindowViewable(g_sdlWindow)) return;

@@ -22,5 +22,14 @@ void LinuxPlaceWindow(int x, int y, int width, int height);
 void LinuxMarkStylePending();
 // Gives it once the window can take it.
 void LinuxApplyPendingStyle();
+// Under a manager, before it is asked for full screen: takes the frame off.
+// A manager that finds a framed window already covering the monitor that it
+// is to fill (IceWM, when the new mode is the window's own size) leaves the
+// frame on; an unframed one every manager fills alike.
+void LinuxUnframeForFullscreen();
+// Before the window leaves full screen: gives back the frame taken off, so
+// that the manager restores a framed window. One that comes back unframed
+// and as large as the monitor, Mutter takes for full screen again.
+void LinuxReframeAfterFullscreen();
 // Forgets what was learnt of the manager and the pending style.
 void LinuxResetWindowStyle();

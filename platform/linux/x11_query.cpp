@@ -115,6 +115,19 @@ bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int heigh
     return true;
 }
 
+bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    // flags (decorations given), functions, decorations, input mode, status
+    const long kDecorationsGiven = 2;
+    long hints[5] = {kDecorationsGiven, 0, decorated ? 1 : 0, 0, 0};
+    Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xwindow, motif, motif, 32, PropModeReplace, (unsigned char*)hints, 5);
+    XFlush(display);
+    return true;
+}
+
 void LinuxAwaitServer(SDL_Window* window, Uint32 ms) {
     Display* display = nullptr;
     Window xwindow = 0;

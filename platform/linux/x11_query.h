@@ -20,6 +20,10 @@ bool LinuxWindowMapped(SDL_Window* window);
 // fixedSize the size the window may take becomes that size alone. False
 // where SDL must do it.
 bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize);
+// Asks the window manager for the window's decorations (the Motif hints)
+// without waiting for the answer, the way SDL asks for them; false where
+// SDL must do it.
+bool LinuxRequestDecorations(SDL_Window* window, bool decorated);
 // Sleeps until the X server has sent the window's connection something, or
 // at most ms; not at all while Xlib holds events that have not been taken.
 // Elsewhere it sleeps ms.

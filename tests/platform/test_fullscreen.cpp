@@ -1,0 +1,179 @@
+// Full screen and back as the program switches, under several window
+// managers, on Xorg's dummy driver where 640 x 480 really becomes the
+// display's mode: the popup covers the whole mode without a frame, and each
+// way back ends with exactly the window of before. The manager of each row
+// is started here, on the test's own display.
+#include <sys/stat.h>
+
+#include "layer_harness.h"
+
+namespace {
+
+struct ManagerRow {
+    const char* name;
+    std::vector<std::string> command;  // started with a fresh home
+    // Why the row matters: what the manager did to the window.
+    const char* why;
+};
+
+// The first two are installed for the tests; the others run where they are.
+const ManagerRow kManagers[] = {
+    {"openbox", {"openbox", "--sm-disable"}, "the tests' own manager"},
+    {"icewm",
+     {"icewm"},
+     "keeps its frame on a framed window already covering the monitor that full screen fills"},
+    {"fluxbox", {"fluxbox"}, "put the window back shifted by its frame"},
+    {"xfwm4", {"dbus-run-session", "--", "xfwm4"}, "put the window back shifted by its frame"},
+    {"metacity",
+     {"dbus-run-session", "--", "metacity", "--replace"},
+     "put the window back shifted by its frame now and then"},
+    {"mutter",
+     {"dbus-run-session", "--", "mutter", "--x11", "--replace"},
+     "takes an unframed window as large as the monitor for full screen"},
+};
+
+void PrintTo(const ManagerRow& row, std::ostream* os) { *os << row.name; }
+
+// The manager's own program, not its launcher.
+const std::string& ProgramOf(const ManagerRow& row) {
+    return row.command[0] == "dbus-run-session" ? row.command[2] : row.command[0];
+}
+
+std::string PathOf(const std::string& program) {
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    for (size_t at = 0; at <= path.size();) {
+        size_t end = path.find(':', at);
+        if (end == std::string::npos) end = path.size();
+        std::string candidate = path.substr(at, end - at) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return "";
+}
+
+DEVMODEA Mode640x480() {
+    DEVMODEA mode;
+    memset(&mode, 0, sizeof mode);
+    mode.dmSize = 148;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmBitsPerPel = 32;
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 480;
+    return mode;
+}
+
+struct Rectangle {
+    Geometry client;
+    Extents frame;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rectangle& r) {
+    return os << "client " << r.client.width << "x" << r.client.height << " at " << r.client.x
+              << "," << r.client.y << ", frame " << r.frame.left << "," << r.frame.right << ","
+              << r.frame.top << "," << r.frame.bottom;
+}
+
+bool operator==(const Rectangle& a, const Rectangle& b) {
+    return a.client.x == b.client.x && a.client.y == b.client.y &&
+           a.client.width == b.client.width && a.client.height == b.client.height &&
+           a.frame.left == b.frame.left && a.frame.right == b.frame.right &&
+           a.frame.top == b.frame.top && a.frame.bottom == b.frame.bottom;
+}
+
+class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<ManagerRow> {
+  protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        std::string why = ModeSwitchingUnavailable();
+        if (!why.empty()) GTEST_SKIP() << "no X server that switches modes here: " << why;
+        const ManagerRow& row = GetParam();
+        if (PathOf(ProgramOf(row)).empty()) {
+            GTEST_SKIP() << row.name << " is not installed here (tools/install-deps.sh test)";
+        }
+        ASSERT_TRUE(UsePrivateDisplay(kModeSwitchingXorg));
+        home_ = std::string("/tmp/quorlin-manager-home-") + std::to_string(getpid());
+        mkdir(home_.c_str(), 0700);
+        // Without a wallpaper tool Fluxbox pops a message at every mode change.
+        mkdir((home_ + "/.fluxbox").c_str(), 0700);
+        FILE* overlay = fopen((home_ + "/.fluxbox/overlay").c_str(), "w");
+        if (overlay) {
+            fputs("background: none\n", overlay);
+            fclose(overlay);
+        }
+        manager_ = StartProcess(
+            row.command,
+            ChildEnvironment({std::string("DISPLAY=") + getenv("DISPLAY"), "HOME=" + home_,
+                              "XDG_CONFIG_HOME=" + home_ + "/.config"}),
+            {});
+        ASSERT_GT(manager_, 0);
+        long long deadline = NowMs() + 15000;
+        while (!WindowManagerRunning(getenv("DISPLAY")) && NowMs() < deadline) {
+            ASSERT_TRUE(IsRunning(manager_)) << row.name << " ended at its start";
+            usleep(20000);
+        }
+        ASSERT_TRUE(WindowManagerRunning(getenv("DISPLAY"))) << row.name << " did not start";
+    }
+
+    void TearDown() override {
+        LinuxShutdownVideo();
+        if (manager_ > 0) StopProcess(manager_, 2000);
+        if (!home_.empty()) RunTool({"rm", "-rf", home_}, {}, "/dev/null", 10000);
+        LayerTest::TearDown();
+    }
+
+    Rectangle Now() const { return {OnServer(), FrameExtents(title_)}; }
+
+    pid_t manager_ = -1;
+    std::string home_;
+};
+
+TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
+    SCOPED_TRACE(GetParam().why);
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    Rectangle before = Now();
+    ASSERT_GT(before.frame.top, 0) << "the manager frames the window";
+    Size client = ReportedSizes().back();
+    ASSERT_EQ((Size{before.client.width, before.client.height}), client);
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round trip " + std::to_string(round));
+        g_records.clear();
+        DEVMODEA mode = Mode640x480();
+        ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+        SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
+        EXPECT_EQ(ScreenSize(), (Size{640, 480}));
+        EXPECT_EQ(ReportedSizes().back(), (Size{640, 480})) << "the picture is laid out for it";
+        // The manager's answer may follow the calls: the program draws on.
+        // The client covering the whole mode leaves no room for a frame
+        // (Mutter and metacity keep the window's extents while it is full
+        // screen).
+        bool covers = PumpUntil(
+            [&] {
+                Geometry g = OnServer();
+                return g.x == 0 && g.y == 0 && g.width == 640 && g.height == 480;
+            },
+            3000);
+        EXPECT_TRUE(covers) << Now();
+        EXPECT_EQ(ReportedSizes().back(), (Size{640, 480}));
+
+        g_records.clear();
+        ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+        SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
+        EXPECT_EQ(ScreenSize(), (Size{1280, 1024}));
+        EXPECT_EQ(ReportedSizes().back(), client);
+        // Given a moment in which a late answer of the manager would move it.
+        PumpUntil([] { return false; }, 300);
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(ReportedSizes().back(), client);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FullscreenUnder, ::testing::ValuesIn(kManagers),
+                         [](const ::testing::TestParamInfo<ManagerRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
