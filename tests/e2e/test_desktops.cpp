@@ -45,6 +45,10 @@ const Desktop kDesktops[] = {
     {"NoManager", {DisplayServer::kXorgDummy}, true, true},
     {"openbox", {DisplayServer::kXorgDummy, "openbox"}, true, true},
     {"i3", {DisplayServer::kXorgDummy, "i3"}, false, false},
+    {"icewm", {DisplayServer::kXorgDummy, "icewm"}, true, true},
+    {"xfwm4", {DisplayServer::kXorgDummy, "xfwm4"}, true, true},
+    {"metacity", {DisplayServer::kXorgDummy, "metacity"}, true, true},
+    {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
 };
 
 struct Placement {
