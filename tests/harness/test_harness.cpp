@@ -15,6 +15,7 @@
 #include "pixel_reader.h"
 #include "virtual_display.h"
 #include "window_finder.h"
+#include "window_managers.h"
 
 namespace {
 
@@ -130,6 +131,67 @@ TEST(WindowFinder, FindsTheShownWindowOfATitleWhereItIsAndReadsItsPixels) {
     EXPECT_EQ(memcmp(rgb + 12, row, 12), 0) << "the second row, two red pixels then black";
     XCloseDisplay(x);
     StopVirtualDisplay(&v);
+}
+
+// Weston's XWayland, twice at once: each compositor in its own private /tmp
+// still gets a display number of its own, with Weston's X window manager
+// announced on it, and nothing of it outlives the stop.
+TEST(VirtualDisplays, WestonXwaylandDisplaysAtOnceGetTheirOwnNumbers) {
+    std::string unavailable = ServerUnavailable(DisplayServer::kWestonXwayland);
+    ASSERT_TRUE(unavailable.empty()) << unavailable;
+    const DisplayOptions weston = {DisplayServer::kWestonXwayland};
+    VirtualDisplay a, b;
+    std::string why;
+    ASSERT_TRUE(StartVirtualDisplay(weston, &a, &why)) << why;
+    ASSERT_TRUE(StartVirtualDisplay(weston, &b, &why)) << why;
+    EXPECT_NE(a.name, b.name);
+    for (VirtualDisplay* d : {&a, &b}) {
+        // Asked first: the server starts with the first client, and the
+        // display is ready once Weston's manager has announced itself.
+        EXPECT_TRUE(WindowManagerRunning(d->name)) << d->name;
+        EXPECT_TRUE(Answers(d->name)) << d->name;
+        Display* x = XOpenDisplay(d->name.c_str());
+        ASSERT_TRUE(x);
+        Rect screen = RootArea(x);
+        EXPECT_TRUE(screen.width == 1280 && screen.height == 1024)
+            << screen.width << "x" << screen.height;
+        XCloseDisplay(x);
+    }
+    pid_t server = a.server;
+    std::string name = a.name;
+    StopVirtualDisplay(&a);
+    EXPECT_NE(kill(server, 0), 0) << "Weston was left running";
+    EXPECT_FALSE(Answers(name)) << "its XWayland still answers";
+    EXPECT_TRUE(Answers(b.name)) << "stopping one ended the other";
+    StopVirtualDisplay(&b);
+}
+
+// A manager that cannot start says why, naming what to install.
+TEST(WindowManagers, OneThatCannotStartSaysWhatToInstall) {
+    struct Case {
+        WindowManager manager;
+        const char* says;  // empty: it can start
+    };
+    const Case cases[] = {
+        {{"absent", "absent-wm", {"no-such-wm-here"}, {}},
+         "no-such-wm-here is not installed (Debian package absent-wm)"},
+        {{"behind a bus", "bus-wm", {"dbus-run-session", "--", "no-such-wm-here"}, {}},
+         "no-such-wm-here is not installed (Debian package bus-wm)"},
+        {{"present", "coreutils", {"true"}, {}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowManagerUnavailable(c.manager), c.says) << c.manager.name;
+    }
+    for (const WindowManager& m : KnownWindowManagers()) {
+        EXPECT_EQ(FindWindowManager(m.name), &m);
+    }
+    EXPECT_EQ(FindWindowManager("no such manager"), nullptr);
+    VirtualDisplay d;
+    std::string why;
+    const DisplayOptions unknown = {DisplayServer::kXvfb, "no such manager"};
+    EXPECT_FALSE(StartVirtualDisplay(unknown, &d, &why));
+    EXPECT_EQ(why, "no window manager is called no such manager");
+    EXPECT_EQ(d.server, -1) << "the server was left running";
 }
 
 TEST(ChildProcesses, ReportExitCodesSignalsAndOutput) {
