@@ -1,6 +1,6 @@
 # The two commands: `make run` starts the tool, `make test` passes every test.
 # Both install what is missing first (Debian packages).
-.PHONY: run program test build windows bench fuzz format package package-check screenshots
+.PHONY: run program test check build windows bench fuzz format package package-check screenshots
 
 JOBS ?= $(shell nproc)
 # Read from project(VERSION), where it is defined.
@@ -28,6 +28,16 @@ test: windows
 	tools/install-deps.sh package
 	packaging/make-dist.sh
 	packaging/lint-deb.sh dist/quorlin_$(VERSION)_amd64.deb
+
+# The quick loop while developing: the CI build and its tests, without the
+# Windows program and its checks under Wine, the sanitizer build and the
+# packages (`make test` runs all of those).
+check:
+	tools/install-deps.sh check
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS)
+	ctest --preset ci --label-exclude windows
+	@echo "make check: the Windows checks (ctest label windows), the sanitizer build and the packages are left to make test"
 
 build:
 	tools/install-deps.sh build

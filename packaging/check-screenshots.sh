@@ -11,10 +11,10 @@ urls=$(xmllint --xpath '//screenshot/image/text()' "$metainfo" | tr -s ' \n' '\n
 [ "$(echo "$urls" | wc -l)" -ge 3 ] || fail "$metainfo shows fewer than three screenshots"
 for url in $urls; do
   path=docs/screenshots/${url##*/docs/screenshots/}
-  [ "$url" != "$path" ] && [ "${url%/"$path"}" != "$url" ] || fail "$url is not a picture of docs/screenshots/"
+  { [ "$url" != "$path" ] && [ "${url%/"$path"}" != "$url" ]; } || fail "$url is not a picture of docs/screenshots/"
   [ -f "$src/$path" ] || fail "$url: no $path in the repository (make screenshots)"
   [ "$(identify -format '%m %wx%h' "$src/$path")" = "PNG 640x480" ] ||
     fail "$path: $(identify -format '%m %wx%h' "$src/$path"), not a 640x480 PNG"
   grep -qF "]($path)" "$src/README.md" || fail "README.md does not show $path"
 done
-echo "screenshots ok:" $(for url in $urls; do echo "${url##*/}"; done)
+echo "screenshots ok: $(for url in $urls; do echo "${url##*/}"; done | tr '\n' ' ' | sed 's/ $//')"

@@ -8,5 +8,5 @@ deb=${1:?usage: $0 <package.deb>}
 out=$(lintian --pedantic --info --display-info --fail-on error,warning "$deb" 2>&1) && code=0 || code=$?
 out=$(grep -v '^running with root privileges is not recommended!$' <<<"$out" || true)
 [ -n "$out" ] && echo "$out"
-[ $code = 0 ] || { echo "lintian: errors or warnings on $deb" >&2; exit 1; }
+[ "$code" = 0 ] || { echo "lintian: errors or warnings on $deb" >&2; exit 1; }
 echo "lintian: no errors, no warnings on $deb"

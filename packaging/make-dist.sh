@@ -33,4 +33,4 @@ else
   echo "note: not a git checkout, so no source tarball" >&2
 fi
 echo "dist/:"
-ls -l dist | tail -n +2
+find dist -maxdepth 1 -type f -printf '%M %s %f\n' | sort -k3

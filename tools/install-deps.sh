@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs, only those that are missing.
-# usage: tools/install-deps.sh build|run|test|windows|bench|format|package|package-check
+# usage: tools/install-deps.sh build|run|test|check|windows|bench|format|package|package-check
 set -eu
 
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -11,7 +11,7 @@ run_pkgs="xvfb x11-utils imagemagick xdotool"
 test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox
   xserver-xorg-core xserver-xorg-video-dummy
   icewm i3-wm metacity xfwm4 fluxbox weston xwayland dbus-daemon
-  clang-format libx11-dev libxtst-dev clang libclang-rt-14-dev"
+  clang-format shellcheck libx11-dev libxtst-dev libxdamage-dev clang libclang-rt-14-dev"
 # The benchmarks (`make bench`) build the tests' stand-ins and run the soak too.
 bench_pkgs="libbenchmark-dev"
 
@@ -29,12 +29,13 @@ case "${1:-}" in
 build) want=$build_pkgs ;;
 run) want="$build_pkgs $run_pkgs" ;;
 test) want="$build_pkgs $test_pkgs $windows_pkgs $package_pkgs" ;;
+check) want="$build_pkgs $test_pkgs" ;;
 windows) want="$build_pkgs $windows_pkgs" ;;
 bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
 package) want="$build_pkgs $windows_pkgs $package_pkgs" ;;
 package-check) want="$build_pkgs $windows_pkgs $package_pkgs $package_check_pkgs" ;;
 format) want=$format_pkgs ;;
-*) echo "usage: $0 build|run|test|windows|bench|format|package|package-check" >&2; exit 2 ;;
+*) echo "usage: $0 build|run|test|check|windows|bench|format|package|package-check" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -48,7 +49,7 @@ echo "installing:$missing"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # Wait for another package manager run to finish instead of failing on its lock.
-apt_opts="-o DPkg::Lock::Timeout=600 -o Acquire::Retries=3"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get $apt_opts update -qq
+apt_opts=(-o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update -qq
 # shellcheck disable=SC2086
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get $apt_opts install -y -qq --no-install-recommends $missing
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends $missing

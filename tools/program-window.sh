@@ -14,6 +14,8 @@
 #   Ends the program if it still runs (TERM, then KILL after five seconds)
 #   and sets PROGRAM_EXIT; a trap may call it at any time.
 # Every function works under set -eu as well as without it.
+# PROGRAM_EXIT and WINDOW are for the scripts that source this one.
+# shellcheck disable=SC2034
 PROGRAM_PID="" PROGRAM_EXIT="" WINDOW=""
 
 StartProgram() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the tool. On a desktop it runs in the foreground and its exit code
-# is passed through. Without a display it runs for a few seconds on a virtual
-# one, a screenshot of its window shows what it drew, and Escape ends it.
+# is passed through. Without a display it runs on a virtual one until its
+# first wait is over (the square turns green, some two seconds after its first
+# frame), a screenshot of its window shows what it drew, and Escape ends it.
 # usage: tools/run.sh path/to/quorlin
 # QUORLIN_SCREENSHOT: where the headless run puts its screenshot
 #                     (default build/quorlin-screenshot.png)
@@ -32,11 +33,25 @@ fi
 export DISPLAY=$VIRTUAL_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# Green: the centre of the picture in $1 is pure green.
+Green() {
+  [ "$(convert "$1" -format '%[fx:p{w/2,h/2}.r == 0 && p{w/2,h/2}.g == 1 && p{w/2,h/2}.b == 0]' info: 2>/dev/null)" = 1 ]
+}
+
 StartProgram "$tool"
 if FindWindow "$title" 10; then
-  sleep 3
   mkdir -p "$(dirname "$shot")"
-  if import -window "$WINDOW" "$shot" 2>"$work/import.log"; then
+  # Pictures of the window until one shows the green square; after twenty
+  # seconds the last one is kept, whatever it shows.
+  until=$((SECONDS + 20)) taken=0
+  while import -window "$WINDOW" "$shot" 2>"$work/import.log"; do
+    taken=1
+    if Green "$shot" || [ $SECONDS -ge $until ] || ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      break
+    fi
+    taken=0
+  done
+  if [ $taken = 1 ]; then
     echo "Screenshot of its window: $shot"
   else
     echo "No screenshot: $(cat "$work/import.log")" >&2

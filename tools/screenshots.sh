@@ -28,9 +28,9 @@ export DISPLAY=$VIRTUAL_DISPLAY LIBGL_ALWAYS_SOFTWARE=1
 # Places in the 640 x 480 client area: the square's centre, the start of
 # the message line where only a response's text reaches, and the centres of
 # the five squares of the frame count's row.
-centre="320 240"
-response_text="200 100 60 40"
-row="80 200 320 440 560"
+centre=(320 240)
+response_text=(200 100 60 40)
+row=(80 200 320 440 560)
 
 Grab() { import -window "$WINDOW" "$work/shot.png" 2>/dev/null; }
 # Pixel X Y: the colour there in the last grab, as RRGGBB.
@@ -42,10 +42,10 @@ Pixel() {
 Lit() {
   [ "$(convert "$work/shot.png" -crop "$3x$4+$1+$2" -colorspace Gray -format '%[max]' info:)" != 0 ]
 }
-Centre() { Pixel $centre; }
+Centre() { Pixel "${centre[@]}"; }
 FiveSquares() {
   local x
-  for x in $row; do [ "$(Pixel "$x" 240)" = FFFFFF ] || return 1; done
+  for x in "${row[@]}"; do [ "$(Pixel "$x" 240)" = FFFFFF ] || return 1; done
 }
 # WaitFor SECONDS TEST...: grabs until TEST holds for the last grab.
 WaitFor() {
@@ -65,7 +65,7 @@ Keep() { # Keep NAME: the last grab, without time stamps, as NAME.png
 Key() { xdotool key --window "$WINDOW" "$1"; }
 IsGreen() { [ "$(Centre)" = 00FF00 ]; }
 IsRed() { [ "$(Centre)" = FF0000 ]; }
-IsResponse() { IsGreen && Lit $response_text; }
+IsResponse() { IsGreen && Lit "${response_text[@]}"; }
 IsCounting() { [ "$(Centre)" = 000000 ]; }
 
 mkdir -p "$out"
@@ -82,13 +82,13 @@ sleep 0.25
 Key space
 WaitFor 2 IsResponse || fail "no response time after the key"
 sleep 0.3
-Grab && IsResponse || fail "the response went before its picture"
+{ Grab && IsResponse; } || fail "the response went before its picture"
 Keep response
 
 # The next trial's wait, once the frame-rate figure has had time to settle.
 WaitFor 6 IsRed || fail "the next trial did not begin"
 sleep 1
-Grab && IsRed || fail "the wait ended before its picture"
+{ Grab && IsRed; } || fail "the wait ended before its picture"
 Keep wait
 
 # The frame count: a response starts the row, which stands at five squares

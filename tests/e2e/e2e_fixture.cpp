@@ -25,10 +25,15 @@ std::string SaveNumbered(const Shot& shot, const char* kind) {
 bool WaitForShot(WindowId w, const char* what, int timeoutMs, const ShotTest& test, Shot* shot) {
     long long deadline = NowMs() + timeoutMs;
     bool any = false;
+    long long notYetMs = 0;
     for (;;) {
         if (Capture(w, shot)) {
             any = true;
-            if (test(*shot)) return true;
+            if (test(*shot)) {
+                shot->beforeMs = notYetMs;
+                return true;
+            }
+            notYetMs = shot->timeMs;
         }
         if (NowMs() >= deadline) break;
         if (g_programPid > 0 && !IsRunning(g_programPid)) break;
@@ -79,11 +84,14 @@ void E2eTest::TearDown() {
         printf("screen at the failure: %s\nlogs: %s\n", SaveScreen("failure").c_str(),
                TestOutputDir().c_str());
     }
+    StopWatchingFrames();
     StopSession();
 }
 
 WindowId E2eTest::Launch(const SessionOptions& options, Shot* first) {
-    if (!StartSession(options) || !StartProgram()) return 0;
+    if (!StartSession(options)) return 0;
+    startedMs_ = NowMs();
+    if (!StartProgram()) return 0;
     WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
     if (!w) {
         ADD_FAILURE() << "no window titled \"" << kProgramTitle
@@ -98,6 +106,8 @@ WindowId E2eTest::Launch(const SessionOptions& options, Shot* first) {
             first)) {
         return 0;
     }
+    // No frame before the program's start.
+    if (first && first->beforeMs == 0) first->beforeMs = startedMs_;
     // Typed into as a user types: no focus is given. The server must send
     // the keys to the window by itself, as the window manager or the
     // window's own focus on a bare server has it.

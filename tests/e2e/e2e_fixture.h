@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "child_process.h"
+#include "frame_times.h"
 #include "input.h"
 #include "scene_probe.h"
 #include "screen.h"
@@ -45,4 +46,7 @@ class E2eTest : public ::testing::Test {
 
     // The program ends within timeoutMs; returns its exit code, or -1.
     int ExitCode(int timeoutMs);
+
+    // When Launch started the program (NowMs): nothing of it happened before.
+    long long startedMs_ = 0;
 };

@@ -124,6 +124,7 @@ bool Capture(Window w, Shot* shot) {
     Rect client = ClientRect(w);
     if (client.width <= 0 || client.height <= 0) return false;
     shot->timeMs = NowMs();
+    shot->beforeMs = 0;
     shot->width = client.width;
     shot->height = client.height;
     shot->rgb.assign((size_t)client.width * (size_t)client.height * 3, 0);
@@ -134,14 +135,16 @@ bool Capture(Window w, Shot* shot) {
     if (x1 > screen.width) x1 = screen.width;
     if (y1 > screen.height) y1 = screen.height;
     if (x1 <= x0 || y1 <= y0) return false;
-    if (ReadRoot(x0, y0, x1 - x0, y1 - y0, shot->rgb.data(), x0 - client.x, y0 - client.y,
-                 client.width)) {
-        return true;
-    }
+    bool read = ReadRoot(x0, y0, x1 - x0, y1 - y0, shot->rgb.data(), x0 - client.x, y0 - client.y,
+                         client.width);
     // A rootless XWayland keeps no picture of the root: there each window
     // is read from its own contents, which the compositor shows.
-    return ReadPixels(g_xdisplay, w, x0 - client.x, y0 - client.y, x1 - x0, y1 - y0,
-                      shot->rgb.data(), x0 - client.x, y0 - client.y, client.width);
+    if (!read) {
+        read = ReadPixels(g_xdisplay, w, x0 - client.x, y0 - client.y, x1 - x0, y1 - y0,
+                          shot->rgb.data(), x0 - client.x, y0 - client.y, client.width);
+    }
+    shot->doneMs = NowMs();
+    return read;
 }
 
 Rgb ShotPixel(const Shot& shot, int x, int y) {

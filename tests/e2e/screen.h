@@ -23,8 +23,12 @@ bool SameRect(const Rect& a, const Rect& b);
 std::string Describe(const Rect& r);  // "640x480+0+0"
 
 // A picture of the client area.
+// The screen showed it at some moment from timeMs to doneMs; beforeMs is set
+// by the waits (WaitForShot): the last moment they saw it not yet there.
 struct Shot {
     long long timeMs;  // when it was taken (NowMs)
+    long long doneMs;  // when its picture had come back
+    long long beforeMs;
     int width, height;
     std::vector<unsigned char> rgb;  // rows top first, 3 bytes per pixel
 };

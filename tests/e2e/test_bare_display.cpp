@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,6 @@
 namespace {
 
 const SessionOptions kBare = kPlainXvfb;
-
-// Generous bounds for a real clock on a busy machine: early by the time the
-// harness needs to see a frame, late by a loaded scheduler.
-const int kEarlyMs = 150;
-const int kLateMs = 300;
 
 bool IsWaitFrame(const Shot& s) {
     return SquareIs(s, kRed) && TextIs(s, kMessageX, kMessageY, kWaitText);
@@ -51,15 +47,40 @@ bool WaitForGreen(WindowId w, int timeoutMs, Shot* green, Shot* lastRed) {
         green);
 }
 
-// A response that must come from an input given at inputAt: seen in
-// `shown`, the green phase seen to begin between lastRed and green.
-void ExpectResponseTime(double seconds, long long inputAt, const Shot& green, const Shot& lastRed,
-                        const Shot& shown) {
+// Every bound on a time comes from what the test saw, however loaded the
+// machine: a picture shows the screen at a moment between its timeMs and
+// doneMs, a wait's beforeMs is the last moment it saw its picture not yet
+// there, and a step of the program and the drawing of its frame take at most
+// the longest interval between two of its frames that the server took
+// (frameMs, read when the bound is checked). The clocks count whole ms.
+
+// The allowance for one frame, from the frames seen so far.
+int FrameMs() {
+    EXPECT_GE(FramesSeen(), 2) << "no frames of the program seen";
+    return LongestFrameMs();
+}
+
+// A response that must come from an input given at inputAt, seen in `shown`:
+// the green phase began in the step of the first green frame, which was on
+// the screen by green.doneMs and not yet at green.beforeMs.
+void ExpectResponseTime(double seconds, long long inputAt, const Shot& green, const Shot& shown) {
     double ms = seconds * 1000.0;
-    EXPECT_GE(ms, (double)(inputAt - green.timeMs) - 1.0);
-    // The green phase began after the last red frame, so at most a frame
-    // (50 ms on a slow machine) before the last picture that showed red.
-    EXPECT_LE(ms, (double)(shown.timeMs - lastRed.timeMs) + 50.0);
+    EXPECT_GE(ms, (double)(inputAt - green.doneMs) - 1.0);
+    int frameMs = FrameMs();
+    EXPECT_LE(ms, (double)(shown.doneMs - green.beforeMs + frameMs) + 1.0)
+        << "frames of up to " << frameMs << " ms";
+}
+
+// A phase of phaseMs that began after begunAfterMs and by begunByMs ended
+// with the frame first seen in `to`: not before its time was up, and at most
+// `frames` steps and drawings after it.
+void ExpectPhase(const char* what, long long begunAfterMs, long long begunByMs, const Shot& to,
+                 int phaseMs, int frames) {
+    SCOPED_TRACE(what);
+    EXPECT_GE(to.doneMs - begunAfterMs + 1, phaseMs);
+    int frameMs = FrameMs();
+    EXPECT_LE(to.beforeMs - begunByMs - 1, phaseMs + frames * frameMs)
+        << "frames of up to " << frameMs << " ms";
 }
 
 // The mode-1 message line: the count with at least four digits, then
@@ -81,6 +102,7 @@ TEST_F(BareDisplay, TitleFirstFramesAndTheFirstWaitOf2041Ms) {
     Shot first;
     WindowId w = Launch(kBare, &first);
     ASSERT_TRUE(w);
+    ASSERT_TRUE(WatchFrames(w));
 
     EXPECT_EQ(WindowName(w), kProgramTitle);
     EXPECT_EQ(NetWmName(w), kProgramTitle);
@@ -111,9 +133,9 @@ TEST_F(BareDisplay, TitleFirstFramesAndTheFirstWaitOf2041Ms) {
 
     Shot green, lastRed = first;
     ASSERT_TRUE(WaitForGreen(w, 2041 + 4000, &green, &lastRed));
-    long long waited = green.timeMs - first.timeMs;
-    EXPECT_GE(waited, 2041 - kEarlyMs);
-    EXPECT_LE(waited, 2041 + kLateMs);
+    // The wait began after the start, by the first frame; green is drawn in
+    // the step after it is over.
+    ExpectPhase("the first wait", startedMs_, first.doneMs, green, 2041, 2);
     EXPECT_TRUE(LineBlank(green, kAverageX, kAverageY));
 
     // Two seconds in, the meter has published real rates.
@@ -128,23 +150,18 @@ TEST_F(BareDisplay, KeyAndClickAreMeasuredAveragedAndHeldFor3s) {
     Shot first;
     WindowId w = Launch(kBare, &first);
     ASSERT_TRUE(w);
+    ASSERT_TRUE(WatchFrames(w));
 
     // Trial 1, a key after some 300 ms: PUSH waits for it. The second
     // response comes at once, so that the average differs from either.
     Shot green, lastRed = first, shown;
     ASSERT_TRUE(WaitForGreen(w, 2041 + 4000, &green, &lastRed));
     EXPECT_TRUE(HoldsFor(w, "PUSH until the response", 300, IsPushFrame, &shown));
-    long long keyAt = NowMs(), lastPushMs = shown.timeMs;
+    long long keyAt = NowMs();
     ASSERT_TRUE(PressKeys("space"));
-    ASSERT_TRUE(WaitForShot(
-        w, "the response and average lines", 3000,
-        [&](const Shot& s) {
-            if (IsPushFrame(s)) lastPushMs = s.timeMs;
-            return ShowsResponse(s);
-        },
-        &shown));
+    ASSERT_TRUE(WaitForShot(w, "the response and average lines", 3000, ShowsResponse, &shown));
     double r1 = ReadSeconds(shown, kMessageX, kMessageY, "Response time");
-    ExpectResponseTime(r1, keyAt, green, lastRed, shown);
+    ExpectResponseTime(r1, keyAt, green, shown);
     EXPECT_EQ(ReadSeconds(shown, kAverageX, kAverageY, "Average time  "), r1);
     EXPECT_TRUE(SquareIs(shown, kGreen));
 
@@ -174,25 +191,25 @@ TEST_F(BareDisplay, KeyAndClickAreMeasuredAveragedAndHeldFor3s) {
         &next));
     EXPECT_EQ(heldWrong, 0) << "pictures of the hold without the result";
     EXPECT_LE(lastHoldFrames, 1) << "pictures of the hold without the average";
-    // The hold began after the last picture that still showed PUSH.
-    long long held = next.timeMs - shown.timeMs;
-    EXPECT_GE(held, 3000 - (shown.timeMs - lastPushMs) - 50);
-    EXPECT_LE(held, 3000 + kLateMs);
+    // The hold began with the response, after the key and at most a frame
+    // before the last picture without it; the hold's last step, the next
+    // trial's first and its drawing follow its end.
+    ExpectPhase("the hold", std::max(keyAt, shown.beforeMs - FrameMs()), shown.doneMs, next, 3000,
+                3);
     EXPECT_TRUE(LineBlank(next, kAverageX, kAverageY));
 
     // Trial 2 waits 2467 ms; a left click answers it. The button is held
     // until the response shows, as a person's click lasts a few frames.
     Shot green2, lastRed2 = next, shown2;
     ASSERT_TRUE(WaitForGreen(w, 2467 + 4000, &green2, &lastRed2));
-    long long waited = green2.timeMs - next.timeMs;
-    EXPECT_GE(waited, 2467 - kEarlyMs);
-    EXPECT_LE(waited, 2467 + kLateMs);
+    // It began in the step of the first red frame.
+    ExpectPhase("the second wait", next.beforeMs - FrameMs(), next.doneMs, green2, 2467, 2);
     long long clickAt = NowMs();
     ASSERT_TRUE(MouseDown(w, 100, 400));
     ASSERT_TRUE(WaitForShot(w, "the response to the click", 3000, ShowsResponse, &shown2));
     ASSERT_TRUE(MouseUp());
     double r2 = ReadSeconds(shown2, kMessageX, kMessageY, "Response time");
-    ExpectResponseTime(r2, clickAt, green2, lastRed2, shown2);
+    ExpectResponseTime(r2, clickAt, green2, shown2);
     double average = ReadSeconds(shown2, kAverageX, kAverageY, "Average time  ");
     EXPECT_NEAR(average, (r1 + r2) / 2.0, 0.0006) << r1 << " and " << r2;
 }
@@ -201,6 +218,7 @@ TEST_F(BareDisplay, InputWhileRedAndSystemKeysAreNoResponse) {
     Shot first;
     WindowId w = Launch(kBare, &first);
     ASSERT_TRUE(w);
+    ASSERT_TRUE(WatchFrames(w));
 
     // While red: a key, and the left button pressed and held through the
     // change to green. Both are forgotten when the square turns green.
@@ -222,8 +240,7 @@ TEST_F(BareDisplay, InputWhileRedAndSystemKeysAreNoResponse) {
     long long keyAt = NowMs();
     ASSERT_TRUE(PressKeys("space"));
     ASSERT_TRUE(WaitForShot(w, "the response to the plain key", 3000, ShowsResponse, &s));
-    ExpectResponseTime(ReadSeconds(s, kMessageX, kMessageY, "Response time"), keyAt, green, lastRed,
-                       s);
+    ExpectResponseTime(ReadSeconds(s, kMessageX, kMessageY, "Response time"), keyAt, green, s);
 }
 
 TEST_F(BareDisplay, TabRunsTheFrameCountWithItsGrowingRow) {

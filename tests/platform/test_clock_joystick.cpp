@@ -58,19 +58,33 @@ class VirtualJoystickTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(Clock, CountsMillisecondsSinceSystemStartInThirtyTwoBits) {
+// The system's monotonic clock in ms, cut to 32 bits as timeGetTime's.
+DWORD MonotonicMs() {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    DWORD expected = (DWORD)((unsigned long long)now.tv_sec * 1000ull + now.tv_nsec / 1000000);
+    return (DWORD)((unsigned long long)now.tv_sec * 1000ull + now.tv_nsec / 1000000);
+}
+
+// Each reading is checked against the system clock read just before and just
+// after it, so that a test process that loses the processor in between
+// allows for exactly the time it lost.
+TEST(Clock, CountsMillisecondsSinceSystemStartInThirtyTwoBits) {
+    DWORD before = MonotonicMs();
     DWORD reading = timeGetTime();
-    EXPECT_LE((DWORD)(reading - expected), 5u);
-    // It advances in milliseconds.
-    DWORD start = timeGetTime();
-    while (timeGetTime() == start) {
+    DWORD after = MonotonicMs();
+    EXPECT_LE((DWORD)(reading - before), (DWORD)(after - before)) << before << " " << after;
+    // It advances in milliseconds: the first change comes no later than the
+    // system clock says, less what went by before the last unchanged reading.
+    DWORD unchangedAt = MonotonicMs();
+    DWORD start = timeGetTime(), later = start;
+    while (later == start) {
+        DWORD at = MonotonicMs();
+        later = timeGetTime();
+        if (later == start) unchangedAt = at;
     }
-    DWORD later = timeGetTime();
+    DWORD changedBy = MonotonicMs();
     EXPECT_GE((DWORD)(later - start), 1u);
-    EXPECT_LE((DWORD)(later - start), 50u);
+    EXPECT_LE((DWORD)(later - start), (DWORD)(changedBy - unchangedAt) + 1u);
 }
 
 TEST(Joystick, NoneAttachedIsUnplugged) {

@@ -1,6 +1,8 @@
 // The window class and the one window: registration, creation with its size
 // events, title, icon, style, position, minimising, and what the X server and
 // a window manager make of it.
+#include <poll.h>
+
 #include <atomic>
 #include <thread>
 
@@ -500,8 +502,22 @@ TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
     ASSERT_NE(silent, nullptr);
     XSelectInput(silent, DefaultRootWindow(silent), SubstructureRedirectMask);
     XSync(silent, False);
-    std::thread signaller([] {
-        usleep(300000);
+    // The signal comes once the show is waiting: when the map request that
+    // nobody answers has reached the silent client.
+    bool mapRequested = false;
+    std::thread signaller([silent, &mapRequested] {
+        // Within the watchdog's time, so that a request that never comes
+        // shows as such.
+        long long deadline = NowMs() + 5000;
+        while (!mapRequested && NowMs() < deadline) {
+            while (!mapRequested && XPending(silent) > 0) {
+                XEvent e;
+                XNextEvent(silent, &e);
+                mapRequested = e.type == MapRequest;
+            }
+            pollfd fd = {ConnectionNumber(silent), POLLIN, 0};
+            if (!mapRequested) poll(&fd, 1, 100);
+        }
         kill(getpid(), SIGTERM);
     });
     HWND hwnd = nullptr;
@@ -510,6 +526,7 @@ TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
         hwnd = Create();
     }
     signaller.join();
+    EXPECT_TRUE(mapRequested) << "the window was never asked to be mapped";
     ASSERT_NE(hwnd, nullptr);
     EXPECT_FALSE(OnServer().viewable);
     std::vector<MSG> taken = DrainMessages();

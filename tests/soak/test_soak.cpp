@@ -3,6 +3,7 @@
 // There is no joystick on the display. Its resident memory at the start and
 // at the end of the storm is reported (QUORLIN_SOAK_SECONDS: the storm's
 // length, 20 s unless set).
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +16,9 @@
 #include "e2e_fixture.h"
 #include "storm.h"
 
+// After the harness: X's headers define names (None, Bool, Status) as macros.
+#include <X11/Xlib.h>
+
 namespace {
 
 const int kSampleMs = 10000;  // resident memory is sampled this often
@@ -23,6 +27,41 @@ int StormMs(int defaultSeconds) {
     const char* text = getenv("QUORLIN_SOAK_SECONDS");
     int seconds = text ? atoi(text) : 0;
     return (seconds > 0 ? seconds : defaultSeconds) * 1000;
+}
+
+// The program's loop runs: it answers a _NET_WM_PING sent to its window
+// (on the root, as the protocol has it) within timeoutMs.
+bool AnswersPing(WindowId w, int timeoutMs) {
+    Display* d = XOpenDisplay(g_displayName.c_str());
+    if (!d) return false;
+    Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    const long stamp = 4242;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)ping;
+    e.xclient.data.l[1] = stamp;
+    e.xclient.data.l[2] = (long)w;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    bool answered = false;
+    long long deadline = NowMs() + timeoutMs;
+    while (!answered && NowMs() < deadline) {
+        while (!answered && XPending(d) > 0) {
+            XNextEvent(d, &e);
+            answered = e.type == ClientMessage && e.xclient.message_type == protocols &&
+                       e.xclient.data.l[0] == (long)ping && e.xclient.data.l[1] == stamp;
+        }
+        pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+        if (!answered) poll(&fd, 1, 100);
+    }
+    XCloseDisplay(d);
+    return answered;
 }
 
 bool ShowsModeLine(const Shot& shot) {
@@ -88,6 +127,7 @@ TEST_F(SoakTest, InputStormUnderAWindowManagerThenEscape) {
 TEST_F(SoakTest, InputStormWithoutOpenGLThenEscape) {
     WindowId w = Launch(kXvfbWithoutGlx, nullptr);
     ASSERT_NE(w, 0u);
-    usleep(500000);  // past the start-up, which has nothing to show
+    // Past the start-up, which has nothing to show: its loop answers.
+    ASSERT_TRUE(AnswersPing(w, StartupTimeoutMs())) << "the program's loop does not run";
     Soak(w, StormMs(20) / 3, false);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when any of our C++ sources is not formatted by .clang-format.
+# Fails when any of our C++ sources is not formatted by .clang-format, or
+# when shellcheck finds anything in a shell script.
 set -eu
 cd "$1"
 files=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null | grep -v '^draw/fonts/' || true)
@@ -7,3 +8,18 @@ files=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null | grep 
 # shellcheck disable=SC2086
 clang-format --dry-run --Werror $files
 echo "format ok: $(echo "$files" | wc -l) files"
+
+# Every shell script: the *.sh files and whatever else starts with a shell's
+# #! line (CI's entry point has no suffix).
+scripts=()
+while IFS= read -r f; do
+  [ -f "$f" ] || continue
+  case $f in
+  *.sh) scripts+=("$f") ;;
+  *) head -c 64 "$f" | head -n 1 | grep -Eq '^#!.*[/ ](ba)?sh( |$)' && scripts+=("$f") ;;
+  esac
+done < <(git ls-files -co --exclude-standard 2>/dev/null)
+[ "${#scripts[@]}" -gt 0 ] || { echo "no shell scripts found"; exit 1; }
+# -x follows the scripts that a script sources.
+shellcheck -x "${scripts[@]}"
+echo "shellcheck ok: ${#scripts[@]} scripts"

@@ -49,8 +49,8 @@ for i in 1 2 3; do
   read -r name pid 2>/dev/null <"$work/started$i" || name="" pid=""
   names="$names $name" others="$others $pid"
 done
-Check "three displays started at once: $names" [ "$(echo $names | wc -w)" = 3 ]
-Check "each on a number of its own" [ "$(printf '%s\n' $names | sort -u | wc -l)" = 3 ]
+Check "three displays started at once: $names" [ "$(wc -w <<<"$names")" = 3 ]
+Check "each on a number of its own" [ "$(tr ' ' '\n' <<<"$names" | grep . | sort -u | wc -l)" = 3 ]
 for name in $names; do Check "$name answers" Answers "$name"; done
 
 StartVirtualDisplay "$work/own.log" -screen 0 800x600x24 -extension GLX
@@ -69,12 +69,15 @@ Check "a second stop is no error" StopVirtualDisplay
 
 # The fixture and the launcher.
 record=$work/record
+# The launched shell expands $DISPLAY and $1, not this one.
+# shellcheck disable=SC2016
 ShowsDisplay() { [ "$("$shared" run "$record" sh -c 'echo "$DISPLAY"' 2>/dev/null)" = "$1" ]; }
 Refuses() { # Refuses MESSAGE: the launcher fails with MESSAGE and runs nothing
   local out
   out=$("$shared" run "$record" sh -c 'echo ran' 2>&1) && return 1
   [[ $out == *"$1"* && $out != *ran* ]]
 }
+# shellcheck disable=SC2016
 Lists() { [ "$("$shared" run "$record" sh -c 'echo "${DISPLAY-none} $1"' - --gtest_list_tests)" = "none --gtest_list_tests" ]; }
 Check "listing tests needs no record" Lists
 Check "no record: refused" Refuses "is missing"

@@ -15,19 +15,19 @@ grep -q '^Magic[[:space:]]*020b' <<<"$dump" || fail "not a 64-bit (PE32+) execut
 grep -q '^Subsystem.*(Windows GUI)' <<<"$dump" || fail "not a GUI-subsystem executable"
 
 # Only DLLs that every Windows has: the C and C++ runtimes are linked in.
-for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump"); do
+while read -r dll; do
   case $dll in
   kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | winmm.dll | msvcrt.dll) ;;
   *) fail "imports $dll" ;;
   esac
-done
+done < <(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump")
 
 # The clock is set to 1 ms for the run: winmm's timeBeginPeriod and
 # timeEndPeriod are among the imports, beside the clock and the joystick.
 winmm=$(awk 'tolower($0) ~ /dll name: winmm.dll/ { on = 1; next } on && (/DLL Name:/ || /^$/) { on = 0 }
   on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' <<<"$dump")
 for call in timeBeginPeriod timeEndPeriod timeGetTime joyGetPosEx; do
-  grep -qx "$call" <<<"$winmm" || fail "does not call winmm's $call; winmm imports: $(echo $winmm)"
+  grep -qx "$call" <<<"$winmm" || fail "does not call winmm's $call; winmm imports: $(tr '\n' ' ' <<<"$winmm")"
 done
 
 # The resource tree as "type name language size" per leaf; the depth of an
@@ -45,6 +45,6 @@ echo "$leaves" | grep -q '^0x00000e 0x00006b 0x000409 0x000014$' ||
 [ "$(echo "$leaves" | grep -c '^0x000003 ')" -eq 1 ] || fail "not exactly one icon image: $leaves"
 image=$(od -An -tu4 -j14 -N4 "$ico" | tr -d ' ')
 read -r _ _ lang size <<<"$(echo "$leaves" | grep '^0x000003 ')"
-[ "$lang" = 0x000409 ] && [ "$((size))" -eq "$image" ] ||
+{ [ "$lang" = 0x000409 ] && [ "$((size))" -eq "$image" ]; } ||
   fail "icon image ($lang, $((size)) bytes) is not the $image-byte image of $ico in 1033"
 echo "$exe: ok (GUI, system DLLs only, icon group 107/1033 with one $image-byte image)"

@@ -60,8 +60,8 @@ if [ ! -f "$prefix/system.reg" ]; then
     else
       [ -f "$base/system.reg" ] || MakePrefix "$base"
       rm -rf "$prefix" "$prefix.tmp"
-      cp -al "$base" "$prefix.tmp" && cp --remove-destination "$base"/*.reg "$prefix.tmp/" &&
-        mv "$prefix.tmp" "$prefix" || { echo "$0: could not copy $base" >&2; exit 3; }
+      { cp -al "$base" "$prefix.tmp" && cp --remove-destination "$base"/*.reg "$prefix.tmp/" &&
+        mv "$prefix.tmp" "$prefix"; } || { echo "$0: could not copy $base" >&2; exit 3; }
     fi
   fi
   exec 9>&-

@@ -30,5 +30,5 @@ for f in "$tables"/font_*.cpp; do
   name=$(basename "$f")
   [ -e "$scratch/$name" ] || { echo "draw/fonts/$name is not written by fontgen"; status=1; }
 done
-[ $status -eq 0 ] && echo "the $(ls "$scratch" | wc -l) tables match the installed fonts"
+[ $status -eq 0 ] && echo "the $(find "$scratch" -mindepth 1 -maxdepth 1 | wc -l) tables match the installed fonts"
 exit $status

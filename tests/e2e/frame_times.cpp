@@ -1,0 +1,91 @@
+#include "frame_times.h"
+
+#include <gtest/gtest.h>
+
+#include "session.h"
+
+// After the harness: X's headers define names (None, Bool, Status) as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+namespace {
+
+const int kMaxWatched = 16;
+
+Display* g_frameDisplay = nullptr;
+int g_damageEvent = 0;
+Damage g_damages[kMaxWatched];
+int g_damageCount = 0;
+int g_frames = 0;
+Time g_lastFrameTime = 0;
+long g_longestFrameMs = 0;
+
+void WatchTree(Window w) {
+    if (g_damageCount >= kMaxWatched) return;
+    g_damages[g_damageCount++] = XDamageCreate(g_frameDisplay, w, XDamageReportRawRectangles);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(g_frameDisplay, w, &root, &parent, &children, &count)) return;
+    for (unsigned i = 0; i < count; ++i) WatchTree(children[i]);
+    if (children) XFree(children);
+}
+
+// One swap may come as several rectangles; those of one server
+// millisecond are one frame.
+void ReadFrames() {
+    if (!g_frameDisplay) return;
+    XSync(g_frameDisplay, False);
+    while (XPending(g_frameDisplay) > 0) {
+        XEvent e;
+        XNextEvent(g_frameDisplay, &e);
+        if (e.type != g_damageEvent + XDamageNotify) continue;
+        Time t = ((XDamageNotifyEvent*)&e)->timestamp;
+        if (g_frames > 0 && t == g_lastFrameTime) continue;
+        if (g_frames > 0) {
+            long interval = (long)(unsigned)(t - g_lastFrameTime);
+            if (interval > g_longestFrameMs) g_longestFrameMs = interval;
+        }
+        g_lastFrameTime = t;
+        ++g_frames;
+    }
+}
+
+}  // namespace
+
+bool WatchFrames(WindowId w) {
+    StopWatchingFrames();
+    g_frameDisplay = XOpenDisplay(g_displayName.c_str());
+    int error = 0;
+    if (!g_frameDisplay || !XDamageQueryExtension(g_frameDisplay, &g_damageEvent, &error)) {
+        ADD_FAILURE() << "no DAMAGE extension on " << g_displayName << ": frames cannot be timed";
+        StopWatchingFrames();
+        return false;
+    }
+    WatchTree(w);
+    XSync(g_frameDisplay, False);
+    return true;
+}
+
+int FramesSeen() {
+    ReadFrames();
+    return g_frames;
+}
+
+int LongestFrameMs() {
+    ReadFrames();
+    return (int)g_longestFrameMs;
+}
+
+void StopWatchingFrames() {
+    if (g_frameDisplay) {
+        // A window's damage goes with the window; the session's error
+        // handler takes the errors of those already gone.
+        for (int i = 0; i < g_damageCount; ++i) XDamageDestroy(g_frameDisplay, g_damages[i]);
+        XCloseDisplay(g_frameDisplay);
+    }
+    g_frameDisplay = nullptr;
+    g_damageCount = 0;
+    g_frames = 0;
+    g_lastFrameTime = 0;
+    g_longestFrameMs = 0;
+}
