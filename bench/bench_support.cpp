@@ -14,28 +14,11 @@
 #include <string>
 
 #include "child_process.h"
+#include "pixel_reader.h"
 
 namespace {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-Window FindTitled(Display* d, Window w, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        bool match = strcmp(name, title) == 0;
-        XFree(name);
-        XWindowAttributes a;
-        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = FindTitled(d, children[i], title);
-        if (children) XFree(children);
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -97,29 +80,13 @@ Display* OpenBenchDisplay() {
     return d;
 }
 
-Window WaitForTitledWindow(Display* d, const char* title, int timeoutMs) {
-    long long deadline = NowMs() + timeoutMs;
-    do {
-        Window w = FindTitled(d, DefaultRootWindow(d), title);
-        if (w) return w;
-        usleep(1000);
-    } while (NowMs() < deadline);
-    return 0;
-}
-
 void FocusBenchWindow(Display* d, Window w) {
     XRaiseWindow(d, w);
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
 }
 
-long WindowPixel(Display* d, Window w, int x, int y) {
-    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return -1;
-    unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return (long)(pixel & 0xFFFFFF);
-}
+long WindowPixel(Display* d, Window w, int x, int y) { return ReadPixel(d, w, x, y); }
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
@@ -155,7 +122,7 @@ Display* OpenXTestDisplay() {
 
 Window StartFastProbe(Display* d, const char* probe, const char* title, Child* child) {
     *child = StartChild(probe, {"QUORLIN_PROBE_FAST_WAITS=1"}, true);
-    Window w = child->pid > 0 ? WaitForTitledWindow(d, title, 20000) : 0;
+    Window w = child->pid > 0 ? WaitForTitledWindow(d, title, 20000, child->pid, 1) : 0;
     if (!w) {
         fprintf(stderr, "the program's window did not appear\n");
         StopChild(child, 5000, nullptr);

@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "probe_report.h"
+#include "window_finder.h"  // WaitForTitledWindow
 
 struct Child {
     pid_t pid;
@@ -34,10 +35,6 @@ bool NextRecord(const Child& child, ProbeKind kind, int timeoutMs, ProbeRecord* 
 
 // The display named by DISPLAY, with X errors ignored (windows come and go).
 Display* OpenBenchDisplay();
-
-// The viewable top-level window with this title, polled for up to timeoutMs;
-// 0 when it does not appear.
-Window WaitForTitledWindow(Display* d, const char* title, int timeoutMs);
 
 // Gives w the keyboard focus (there is no window manager).
 void FocusBenchWindow(Display* d, Window w);

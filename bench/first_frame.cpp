@@ -37,7 +37,7 @@ struct Program {
 bool RunOnce(Display* d, Program* p) {
     int64_t start = ProbeNowNs();
     Child child = StartChild(p->path.c_str(), {}, false);
-    Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000) : 0;
+    Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000, child.pid, 1) : 0;
     int64_t shown = ProbeNowNs();
     XWindowAttributes a;
     if (!w || !XGetWindowAttributes(d, w, &a)) {

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         int64_t start = ProbeNowNs();
         Child child = StartChild(argv[1], {}, false);
-        Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000) : 0;
+        Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 20000, child.pid, 1) : 0;
         int64_t shown = ProbeNowNs();
         XWindowAttributes a;
         if (!w || !XGetWindowAttributes(d, w, &a)) {

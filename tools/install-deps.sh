@@ -6,8 +6,11 @@ set -eu
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
 run_pkgs="xvfb x11-utils imagemagick xdotool"
-test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox icewm
+# The desktops of the end-to-end suite: the window managers (dbus-run-session
+# gives those that want one a session bus) and Weston with XWayland.
+test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox
   xserver-xorg-core xserver-xorg-video-dummy
+  icewm i3-wm metacity xfwm4 fluxbox weston xwayland dbus-daemon
   clang-format shellcheck libx11-dev libxtst-dev libxdamage-dev clang libclang-rt-14-dev"
 # The benchmarks (`make bench`) build the tests' stand-ins and run the soak too.
 bench_pkgs="libbenchmark-dev"

@@ -17,7 +17,7 @@
 
 namespace {
 
-const SessionOptions kBare = {false, true};
+const SessionOptions kBare = kPlainXvfb;
 
 struct Report {
     long frames = -1;

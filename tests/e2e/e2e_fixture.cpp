@@ -98,7 +98,7 @@ WindowId E2eTest::Launch(const SessionOptions& options, Shot* first) {
                       << "\"; screen: " << SaveScreen("no-window");
         return 0;
     }
-    // The first frame is taken before focusing: its time dates the start.
+    // The first frame is awaited first: its time dates the start.
     if (first &&
         !WaitForShot(
             w, "the first frame: mode0 and the red square", StartupTimeoutMs(),
@@ -108,7 +108,14 @@ WindowId E2eTest::Launch(const SessionOptions& options, Shot* first) {
     }
     // No frame before the program's start.
     if (first && first->beforeMs == 0) first->beforeMs = startedMs_;
-    if (!FocusWindow(w)) ADD_FAILURE() << "cannot focus the window";
+    // Typed into as a user types: no focus is given. The server must send
+    // the keys to the window by itself, as the window manager or the
+    // window's own focus on a bare server has it.
+    std::string why;
+    if (!WaitForKeyboard(w, StartupTimeoutMs(), &why)) {
+        ADD_FAILURE() << why << "; screen: " << SaveScreen("no-keyboard");
+        return 0;
+    }
     return w;
 }
 

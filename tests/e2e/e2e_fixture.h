@@ -39,8 +39,9 @@ class E2eTest : public ::testing::Test {
   protected:
     void TearDown() override;
 
-    // A session, the program on it, its window shown and focused. The
-    // program's first frame is in *first: mode 0 with the red square.
+    // A session, the program on it, its window shown and given the keys by
+    // the server (no focus is asked for). The program's first frame is in
+    // *first: mode 0 with the red square.
     WindowId Launch(const SessionOptions& options, Shot* first);
 
     // The program ends within timeoutMs; returns its exit code, or -1.

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -43,11 +44,67 @@ bool HasFocus(Window w) {
     return false;
 }
 
+// Where the pointer is on the screen.
+bool PointerAt(int* x, int* y) {
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    return XQueryPointer(g_xdisplay, DefaultRootWindow(g_xdisplay), &root, &child, x, y, &wx, &wy,
+                         &mask);
+}
+
 }  // namespace
 
+bool PointerOver(Window w) {
+    int x = 0, y = 0;
+    if (!PointerAt(&x, &y)) return false;
+    Rect c = ClientRect(w);
+    return x >= c.x && y >= c.y && x < c.x + c.width && y < c.y + c.height;
+}
+
+namespace {
+
+bool KeysReach(Window w) {
+    if (HasFocus(w)) return true;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(g_xdisplay, &focus, &revert);
+    return focus == PointerRoot && PointerOver(w);
+}
+
+}  // namespace
+
+std::string DescribeFocus() {
+    Window focus = 0;
+    int revert = 0, x = -1, y = -1;
+    XGetInputFocus(g_xdisplay, &focus, &revert);
+    PointerAt(&x, &y);
+    char text[96];
+    if (focus == PointerRoot || focus == 0) {
+        snprintf(text, sizeof text, "focus %s, pointer at %d,%d", focus ? "PointerRoot" : "None", x,
+                 y);
+    } else {
+        snprintf(text, sizeof text, "focus 0x%lx, pointer at %d,%d", (unsigned long)focus, x, y);
+    }
+    return text;
+}
+
+bool WaitForKeyboard(Window w, int timeoutMs, std::string* why) {
+    long long deadline = NowMs() + timeoutMs;
+    while (!KeysReach(w)) {
+        if (NowMs() >= deadline) {
+            *why = "keys go elsewhere: " + DescribeFocus() + ", the window at " +
+                   Describe(ClientRect(w));
+            return false;
+        }
+        usleep(10000);
+    }
+    return true;
+}
+
 bool FocusWindow(Window w) {
-    bool asked = WindowManagerRunning() ? Xdotool({"windowactivate", "--sync", Id(w)})
-                                        : Xdotool({"windowfocus", "--sync", Id(w)});
+    bool asked = WindowManagerRunning(g_displayName) ? Xdotool({"windowactivate", "--sync", Id(w)})
+                                                     : Xdotool({"windowfocus", "--sync", Id(w)});
     if (!asked) return false;
     // A manager that says the window is active may still be acting on
     // earlier requests (a storm's minimises and restores): keys typed before

@@ -3,11 +3,27 @@
 // window manager where one runs. Each returns true when the request went out.
 #pragma once
 
+#include <string>
+
 #include "screen.h"
 
 // Gives w the keyboard focus: activation through the window manager where
-// one runs, else the X focus directly; waits until it has it.
+// one runs, else the X focus directly; waits until it has it. Only for tests
+// about focus: every other test types as a user does, into whatever window
+// the server gives the keys to.
 bool FocusWindow(WindowId w);
+
+// Waits (no request of its own) until keys typed now reach w: the server's
+// focus is on w or inside it, or the focus follows the pointer
+// (PointerRoot) and the pointer is over w. *why says where keys go instead.
+bool WaitForKeyboard(WindowId w, int timeoutMs, std::string* why);
+
+// The pointer is over w's client area.
+bool PointerOver(WindowId w);
+
+// Where the server's focus is, and the pointer: "focus 0x1c00003, pointer
+// at 640,512", for messages.
+std::string DescribeFocus();
 
 // Presses and releases a key or chord in xdotool's names: "space", "Tab",
 // "Escape", "alt+F4", "alt+Return".

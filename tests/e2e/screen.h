@@ -12,21 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "gl_window.h"  // Rgb
-
-typedef unsigned long WindowId;  // an X window (Xlib's Window)
+#include "gl_window.h"      // Rgb
+#include "window_finder.h"  // WindowId, Rect, Extents
 
 enum { kNormalState = 1, kIconicState = 3 };  // ICCCM's WM_STATE values
 
 extern const char kProgramTitle[];  // the title the program's window must carry
-
-struct Rect {
-    int x, y, width, height;
-};
-
-struct Extents {
-    int left, right, top, bottom;
-};
 
 bool SameRect(const Rect& a, const Rect& b);
 std::string Describe(const Rect& r);  // "640x480+0+0"

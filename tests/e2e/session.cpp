@@ -39,10 +39,6 @@ void MakeDirs(const std::string& path) {
 
 }  // namespace
 
-bool WindowManagerRunning() {
-    return g_display.windowManager > 0 && IsRunning(g_display.windowManager);
-}
-
 const std::string& TestOutputDir() {
     if (g_outputDir.empty()) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -111,7 +107,7 @@ bool StartProgramOn(const char* display, const std::vector<std::string>& variabl
     // Under a window manager LeakSanitizer's tracer now and then crashes
     // while it stops the exiting program (a fatal error, exit code 1, with no
     // leak found), so there the check is left to the runs without one.
-    bool leakCheck = g_display.windowManager < 0;
+    bool leakCheck = !WindowManagerRunning(g_displayName);
     std::vector<std::string> extra = {
         leakCheck ? "ASAN_OPTIONS=detect_leaks=1" : "ASAN_OPTIONS=detect_leaks=0",
         std::string("LSAN_OPTIONS=suppressions=") + QUORLIN_E2E_LSAN_SUPPRESSIONS +

@@ -17,8 +17,8 @@
 
 #include "virtual_display.h"
 
-// A session's display: Xvfb, or Xorg where it must really change modes; a
-// window manager and no OpenGL when asked.
+// A session's display: one of virtual_display.h's, or any server and
+// window manager put together.
 using SessionOptions = DisplayOptions;
 
 struct _XDisplay;
@@ -33,9 +33,6 @@ bool StartSession(const SessionOptions& options);
 
 // Ends the program, the window manager and the server, whatever is running.
 void StopSession();
-
-// A window manager runs on the session's display.
-bool WindowManagerRunning();
 
 // Starts the program with DISPLAY set to `display`, or unset when null, and
 // the variables of `extra` ("NAME=value" each) set.

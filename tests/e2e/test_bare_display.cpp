@@ -11,7 +11,7 @@
 
 namespace {
 
-const SessionOptions kBare = {false, true};
+const SessionOptions kBare = kPlainXvfb;
 
 bool IsWaitFrame(const Shot& s) {
     return SquareIs(s, kRed) && TextIs(s, kMessageX, kMessageY, kWaitText);

@@ -74,7 +74,8 @@ class ModeSwitchTest : public E2eTest {
 
     // The program on the mode-switching server, switched to full screen.
     WindowId LaunchFullScreen(bool windowManager) {
-        WindowId w = Launch(SessionOptions{windowManager, true, true}, nullptr);
+        WindowId w =
+            Launch(windowManager ? kModeSwitchingXorgUnderOpenbox : kModeSwitchingXorg, nullptr);
         if (!w) return 0;
         if (!WaitForMode(kDesktop, kSwitchMs)) {
             ADD_FAILURE() << "the server starts in " << DescribeMode();

@@ -40,7 +40,7 @@ class QuitRequest : public E2eTest, public ::testing::WithParamInterface<QuitWay
 TEST_P(QuitRequest, EndsWithExitCode0) {
     const QuitWay& way = GetParam();
     Shot first;
-    WindowId w = Launch(SessionOptions{way.windowManager, true}, &first);
+    WindowId w = Launch(way.windowManager ? kXvfbUnderOpenbox : kPlainXvfb, &first);
     ASSERT_TRUE(w);
     ASSERT_TRUE(way.request(w));
     EXPECT_EQ(ExitCode(10000), 0);
@@ -72,12 +72,13 @@ INSTANTIATE_TEST_SUITE_P(Display, NoDisplay, ::testing::Bool(),
 using WithoutOpenGl = E2eTest;
 
 TEST_F(WithoutOpenGl, RunsWithoutACrashAndEndsOnEscape) {
-    ASSERT_TRUE(StartSession(SessionOptions{false, false}));
+    ASSERT_TRUE(StartSession(kXvfbWithoutGlx));
     ASSERT_TRUE(StartProgram());
     WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
     ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
     EXPECT_EQ(WindowName(w), kProgramTitle);
-    ASSERT_TRUE(FocusWindow(w));
+    std::string why;
+    ASSERT_TRUE(WaitForKeyboard(w, StartupTimeoutMs(), &why)) << why;
     // It keeps running its loop with nothing to draw on.
     long long until = NowMs() + 1000;
     while (NowMs() < until && IsRunning(g_programPid)) usleep(20000);
@@ -108,7 +109,7 @@ using DestroyedWindow = E2eTest;
 // exit code 0 and no X error on its output.
 TEST_F(DestroyedWindow, EndsQuietlyWithExitCode0) {
     Shot first;
-    WindowId w = Launch(SessionOptions{false, true}, &first);
+    WindowId w = Launch(kPlainXvfb, &first);
     ASSERT_TRUE(w);
     ASSERT_TRUE(DestroyFromOutside(w));
     EXPECT_EQ(ExitCode(10000), 0);

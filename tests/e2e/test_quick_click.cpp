@@ -5,7 +5,7 @@
 
 namespace {
 
-const SessionOptions kBare = {false, true};
+const SessionOptions kBare = kPlainXvfb;
 
 bool IsPushFrame(const Shot& s) {
     return SquareIs(s, kGreen) && TextIs(s, kMessageX, kMessageY, kPushText);

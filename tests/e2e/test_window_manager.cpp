@@ -9,7 +9,7 @@
 
 namespace {
 
-const SessionOptions kOpenbox = {true, true};
+const SessionOptions kOpenbox = kXvfbUnderOpenbox;
 
 // The window with the manager's frame, 640 x 480 outside at 0, 0, and the
 // program drawing for the client within.

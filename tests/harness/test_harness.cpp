@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) clash with its names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "child_process.h"
+#include "pixel_reader.h"
 #include "virtual_display.h"
+#include "window_finder.h"
+#include "window_managers.h"
 
 namespace {
 
@@ -29,7 +34,7 @@ TEST(VirtualDisplays, AtOnceGetTheirOwnNumbersAndEndWithTheirOwner) {
     VirtualDisplay a, b;
     std::string why;
     ASSERT_TRUE(StartVirtualDisplay({}, &a, &why)) << why;
-    ASSERT_TRUE(StartVirtualDisplay({true, true}, &b, &why)) << why;
+    ASSERT_TRUE(StartVirtualDisplay(kXvfbUnderOpenbox, &b, &why)) << why;
     EXPECT_NE(a.name, b.name);
     EXPECT_TRUE(Answers(a.name));
     EXPECT_TRUE(Answers(b.name));
@@ -45,6 +50,148 @@ TEST(VirtualDisplays, AtOnceGetTheirOwnNumbersAndEndWithTheirOwner) {
     EXPECT_TRUE(Answers(a.name)) << "stopping one display ended the other";
     StopVirtualDisplay(&a);
     EXPECT_FALSE(Answers(UnusedDisplayName()));
+}
+
+// Sets the check property of `on` to name `named`.
+void SetCheck(Display* x, Window on, Window named) {
+    Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(x, on, check, XA_WINDOW, 32, PropModeReplace, (unsigned char*)&named, 1);
+    XSync(x, False);
+}
+
+// A manager counts as running only while its check window names itself, as
+// EWMH has it: the root's property alone may be left by one that has gone.
+TEST(VirtualDisplays, AManagerRunsWhileItsCheckWindowNamesItself) {
+    VirtualDisplay v;
+    std::string why;
+    ASSERT_TRUE(StartVirtualDisplay(kPlainXvfb, &v, &why)) << why;
+    Display* x = XOpenDisplay(v.name.c_str());
+    ASSERT_TRUE(x);
+    Window root = DefaultRootWindow(x);
+    Window check = XCreateSimpleWindow(x, root, -1, -1, 1, 1, 0, 0, 0);
+    SetCheck(x, root, check);
+    EXPECT_FALSE(WindowManagerRunning(v.name)) << "the check window does not name itself";
+    SetCheck(x, check, check);
+    EXPECT_TRUE(WindowManagerRunning(v.name));
+    EXPECT_TRUE(WaitForWindowManager(v.name, -1, 0));
+    XDestroyWindow(x, check);
+    XSync(x, False);
+    EXPECT_FALSE(WindowManagerRunning(v.name)) << "the check window is gone";
+    XCloseDisplay(x);
+    StopVirtualDisplay(&v);
+}
+
+// The window of a title: the shown one before a hidden one of the same
+// title, where the server has it, and its pixels read back.
+TEST(WindowFinder, FindsTheShownWindowOfATitleWhereItIsAndReadsItsPixels) {
+    VirtualDisplay v;
+    std::string why;
+    ASSERT_TRUE(StartVirtualDisplay(kPlainXvfb, &v, &why)) << why;
+    Display* x = XOpenDisplay(v.name.c_str());
+    ASSERT_TRUE(x);
+    // A read outside the window is refused (BadMatch): no exit for it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window root = DefaultRootWindow(x);
+    Window hidden = XCreateSimpleWindow(x, root, 0, 0, 30, 30, 0, 0, 0x0000FF);
+    Window shown = XCreateSimpleWindow(x, root, 10, 20, 50, 40, 0, 0, 0xFF0000);
+    Window parent = XCreateSimpleWindow(x, root, 100, 100, 60, 60, 0, 0, 0x00FF00);
+    Window nested = XCreateSimpleWindow(x, parent, 5, 6, 20, 20, 0, 0, 0x00FF00);
+    XStoreName(x, hidden, "finder test");
+    XStoreName(x, shown, "finder test");
+    XStoreName(x, nested, "nested test");
+    XMapWindow(x, shown);
+    XMapWindow(x, parent);
+    XMapWindow(x, nested);
+    XSync(x, False);
+    EXPECT_EQ(FindTitledWindow(x, "finder test"), shown);
+    EXPECT_EQ(WaitForTitledWindow(x, "nested test", 5000), nested);
+    EXPECT_EQ(FindTitledWindow(x, "no such title"), 0u);
+    EXPECT_EQ(WaitForTitledWindow(x, "no such title", 0), 0u);
+    Rect r = ClientArea(x, shown);
+    EXPECT_TRUE(r.x == 10 && r.y == 20 && r.width == 50 && r.height == 40)
+        << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+    r = ClientArea(x, nested);
+    EXPECT_TRUE(r.x == 105 && r.y == 106) << r.x << "," << r.y;
+    Rect screen = RootArea(x);
+    EXPECT_TRUE(screen.width == 1024 && screen.height == 768);
+    Extents none = ReadFrameExtents(x, shown);
+    EXPECT_TRUE(none.left == 0 && none.right == 0 && none.top == 0 && none.bottom == 0);
+
+    // Cleared to its background: read from the root and from the window.
+    XClearWindow(x, shown);
+    XSync(x, False);
+    EXPECT_EQ(ReadPixel(x, root, 10, 20), 0xFF0000);
+    EXPECT_EQ(ReadPixel(x, root, 59, 59), 0xFF0000);
+    EXPECT_EQ(ReadPixel(x, root, 60, 60), 0x000000) << "outside the window";
+    EXPECT_EQ(ReadPixel(x, shown, 0, 0), 0xFF0000);
+    EXPECT_EQ(ReadPixel(x, shown, 50, 0), -1) << "outside the window's own pixels";
+    unsigned char rgb[3 * 4 * 2] = {0};
+    ASSERT_TRUE(ReadPixels(x, root, 58, 20, 4, 1, rgb, 0, 1, 4));
+    const unsigned char row[12] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(memcmp(rgb + 12, row, 12), 0) << "the second row, two red pixels then black";
+    XCloseDisplay(x);
+    StopVirtualDisplay(&v);
+}
+
+// Weston's XWayland, twice at once: each compositor in its own private /tmp
+// still gets a display number of its own, with Weston's X window manager
+// announced on it, and nothing of it outlives the stop.
+TEST(VirtualDisplays, WestonXwaylandDisplaysAtOnceGetTheirOwnNumbers) {
+    std::string unavailable = ServerUnavailable(DisplayServer::kWestonXwayland);
+    ASSERT_TRUE(unavailable.empty()) << unavailable;
+    const DisplayOptions weston = {DisplayServer::kWestonXwayland};
+    VirtualDisplay a, b;
+    std::string why;
+    ASSERT_TRUE(StartVirtualDisplay(weston, &a, &why)) << why;
+    ASSERT_TRUE(StartVirtualDisplay(weston, &b, &why)) << why;
+    EXPECT_NE(a.name, b.name);
+    for (VirtualDisplay* d : {&a, &b}) {
+        // Asked first: the server starts with the first client, and the
+        // display is ready once Weston's manager has announced itself.
+        EXPECT_TRUE(WindowManagerRunning(d->name)) << d->name;
+        EXPECT_TRUE(Answers(d->name)) << d->name;
+        Display* x = XOpenDisplay(d->name.c_str());
+        ASSERT_TRUE(x);
+        Rect screen = RootArea(x);
+        EXPECT_TRUE(screen.width == 1280 && screen.height == 1024)
+            << screen.width << "x" << screen.height;
+        XCloseDisplay(x);
+    }
+    pid_t server = a.server;
+    std::string name = a.name;
+    StopVirtualDisplay(&a);
+    EXPECT_NE(kill(server, 0), 0) << "Weston was left running";
+    EXPECT_FALSE(Answers(name)) << "its XWayland still answers";
+    EXPECT_TRUE(Answers(b.name)) << "stopping one ended the other";
+    StopVirtualDisplay(&b);
+}
+
+// A manager that cannot start says why, naming what to install.
+TEST(WindowManagers, OneThatCannotStartSaysWhatToInstall) {
+    struct Case {
+        WindowManager manager;
+        const char* says;  // empty: it can start
+    };
+    const Case cases[] = {
+        {{"absent", "absent-wm", {"no-such-wm-here"}, {}},
+         "no-such-wm-here is not installed (Debian package absent-wm)"},
+        {{"behind a bus", "bus-wm", {"dbus-run-session", "--", "no-such-wm-here"}, {}},
+         "no-such-wm-here is not installed (Debian package bus-wm)"},
+        {{"present", "coreutils", {"true"}, {}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowManagerUnavailable(c.manager), c.says) << c.manager.name;
+    }
+    for (const WindowManager& m : KnownWindowManagers()) {
+        EXPECT_EQ(FindWindowManager(m.name), &m);
+    }
+    EXPECT_EQ(FindWindowManager("no such manager"), nullptr);
+    VirtualDisplay d;
+    std::string why;
+    const DisplayOptions unknown = {DisplayServer::kXvfb, "no such manager"};
+    EXPECT_FALSE(StartVirtualDisplay(unknown, &d, &why));
+    EXPECT_EQ(why, "no window manager is called no such manager");
+    EXPECT_EQ(d.server, -1) << "the server was left running";
 }
 
 TEST(ChildProcesses, ReportExitCodesSignalsAndOutput) {

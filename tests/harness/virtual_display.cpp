@@ -7,19 +7,26 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "child_process.h"
+#include "window_managers.h"
 
 namespace {
 
 const int kServerStartMs = 15000;
+// xfwm4 takes a few seconds to announce itself.
 const int kWindowManagerStartMs = 15000;
+const char kWestonLogLine[] = "xserver listening on display :";
 const char kXorg[] = "/usr/lib/xorg/Xorg";
 const char kDummyDriver[] = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
+const char kWeston[] = "/usr/bin/weston";
+const char kXwayland[] = "/usr/bin/Xwayland";
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
     remove(path);
@@ -28,6 +35,17 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
 
 std::string LogPath(const DisplayOptions& options, const VirtualDisplay& d, const char* file) {
     return (options.logDir.empty() ? d.workDir : options.logDir) + "/" + file;
+}
+
+const char* ServerName(DisplayServer server) {
+    switch (server) {
+        case DisplayServer::kXorgDummy:
+            return "Xorg";
+        case DisplayServer::kWestonXwayland:
+            return "Weston's XWayland";
+        default:
+            return "Xvfb";
+    }
 }
 
 // Xorg as root, on no console: it shares the active virtual terminal
@@ -69,6 +87,20 @@ std::vector<std::string> XvfbCommand(const DisplayOptions& options) {
     return argv;
 }
 
+// Weston in a mount namespace of its own with a private /tmp: XWayland's
+// lock files and path sockets stay inside it, while its abstract socket,
+// which clients reach first, is shared and taken only where free. The
+// runtime directory and home are in the private /tmp too.
+std::vector<std::string> WestonCommand() {
+    const char script[] =
+        "mount -t tmpfs tmpfs /tmp || exit 1\n"
+        "mkdir -m 1777 /tmp/.X11-unix && mkdir -m 700 /tmp/runtime || exit 1\n"
+        "export XDG_RUNTIME_DIR=/tmp/runtime HOME=/tmp/runtime\n"
+        "exec weston --no-config --backend=headless-backend.so --use-pixman --xwayland "
+        "--width=1280 --height=1024 --socket=quorlin-wayland\n";
+    return {"unshare", "--mount", "--propagation", "private", "sh", "-c", script};
+}
+
 // The display number that the server writes to its descriptor 3 once it
 // takes connections; false when it ends or says nothing in time.
 bool ReadDisplayNumber(int fd, std::string* number) {
@@ -91,15 +123,68 @@ bool ReadDisplayNumber(int fd, std::string* number) {
     }
 }
 
+// The number after Weston's "xserver listening on display :" in its log.
+std::string WestonDisplayNumber(const std::string& logPath) {
+    FILE* f = fopen(logPath.c_str(), "r");
+    if (!f) return "";
+    char line[512];
+    std::string number;
+    while (number.empty() && fgets(line, sizeof line, f)) {
+        const char* at = strstr(line, kWestonLogLine);
+        if (!at) continue;
+        for (const char* c = at + sizeof kWestonLogLine - 1; *c >= '0' && *c <= '9'; ++c)
+            number += *c;
+    }
+    fclose(f);
+    return number;
+}
+
+// Weston names XWayland's display in its log once it listens there (the
+// server itself starts with the first client); woken by writes to the log.
+bool WaitForWestonDisplay(const std::string& logPath, pid_t weston, std::string* number) {
+    int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0) return false;
+    inotify_add_watch(watch, logPath.c_str(), IN_MODIFY);
+    long long deadline = NowMs() + kServerStartMs;
+    for (;;) {
+        *number = WestonDisplayNumber(logPath);
+        long long left = deadline - NowMs();
+        if (!number->empty() || left <= 0 || !IsRunning(weston)) break;
+        // A slice: an ended Weston writes nothing more.
+        struct pollfd p = {watch, POLLIN, 0};
+        if (poll(&p, 1, left < 200 ? (int)left : 200) > 0) {
+            char events[4096];
+            if (read(watch, events, sizeof events) < 0) break;
+        }
+    }
+    close(watch);
+    return !number->empty();
+}
+
+bool StartWeston(const DisplayOptions& options, VirtualDisplay* d) {
+    ChildOptions child;
+    child.logPath = LogPath(options, *d, "weston.log");
+    // The log is the file the display number is read from: empty first.
+    FILE* f = fopen(child.logPath.c_str(), "w");
+    if (f) fclose(f);
+    d->server = StartProcess(WestonCommand(), ChildEnvironment({}), child);
+    std::string number;
+    if (d->server <= 0 || !WaitForWestonDisplay(child.logPath, d->server, &number)) return false;
+    d->name = ":" + number;
+    // Weston's own X window manager comes up with the server.
+    return WaitForWindowManager(d->name, d->server, kWindowManagerStartMs);
+}
+
 bool StartServer(const DisplayOptions& options, VirtualDisplay* d) {
+    if (options.server == DisplayServer::kWestonXwayland) return StartWeston(options, d);
+    bool xorg = options.server == DisplayServer::kXorgDummy;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     ChildOptions child;
     child.descriptor3 = fds[1];
-    child.logPath = LogPath(options, *d, options.modeSwitching ? "xorg-output.log" : "xvfb.log");
-    d->server =
-        StartProcess(options.modeSwitching ? XorgCommand(options, *d) : XvfbCommand(options),
-                     ChildEnvironment({}), child);
+    child.logPath = LogPath(options, *d, xorg ? "xorg-output.log" : "xvfb.log");
+    d->server = StartProcess(xorg ? XorgCommand(options, *d) : XvfbCommand(options),
+                             ChildEnvironment({}), child);
     close(fds[1]);
     std::string number;
     bool ready = d->server > 0 && ReadDisplayNumber(fds[0], &number);
@@ -117,25 +202,89 @@ bool AddMode640x480(const VirtualDisplay& d) {
     return ToolOutput({"xrandr"}, env).find("640x480") != std::string::npos;
 }
 
-bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d) {
-    // A fresh home: openbox runs with the system's default configuration.
-    std::string home = d->workDir + "/home";
+// "$HOME" in an argument stands for the manager's fresh home.
+std::string WithHome(const std::string& arg, const std::string& home) {
+    size_t at = arg.find("$HOME");
+    return at == std::string::npos ? arg : arg.substr(0, at) + home + arg.substr(at + 5);
+}
+
+void WriteFile(const std::string& path, const char* text) {
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+    }
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f) return;
+    fputs(text, f);
+    fclose(f);
+}
+
+bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::string* why) {
+    const WindowManager* manager = FindWindowManager(options.windowManager);
+    if (!manager) {
+        *why = std::string("no window manager is called ") + options.windowManager;
+        return false;
+    }
+    *why = WindowManagerUnavailable(*manager);
+    if (!why->empty()) return false;
+    // A fresh home and runtime directory: the manager runs with the
+    // system's defaults and the few files of its own.
+    std::string home = d->workDir + "/home", runtime = d->workDir + "/runtime";
     mkdir(home.c_str(), 0755);
     mkdir((home + "/.config").c_str(), 0755);
+    mkdir(runtime.c_str(), 0700);
+    for (const ConfigFile& file : manager->files) WriteFile(home + "/" + file.path, file.text);
+    std::vector<std::string> argv;
+    for (const std::string& arg : manager->argv) argv.push_back(WithHome(arg, home));
     ChildOptions child;
-    child.logPath = LogPath(options, *d, "openbox.log");
-    d->windowManager = StartProcess({"openbox", "--sm-disable"},
-                                    ChildEnvironment({"DISPLAY=" + d->name, "HOME=" + home,
-                                                      "XDG_CONFIG_HOME=" + home + "/.config"}),
-                                    child);
-    if (d->windowManager < 0) return false;
-    long long deadline = NowMs() + kWindowManagerStartMs;
-    while (NowMs() < deadline) {
-        if (WindowManagerRunning(d->name)) return true;
-        if (!IsRunning(d->windowManager)) return false;
-        usleep(20000);
+    child.logPath = LogPath(options, *d, (std::string(manager->name) + ".log").c_str());
+    d->windowManager = StartProcess(
+        argv,
+        ChildEnvironment({"DISPLAY=" + d->name, "HOME=" + home,
+                          "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + runtime}),
+        child);
+    if (d->windowManager > 0 &&
+        WaitForWindowManager(d->name, d->windowManager, kWindowManagerStartMs)) {
+        return true;
     }
+    *why = std::string(manager->name) + (d->windowManager > 0 && IsRunning(d->windowManager)
+                                             ? " did not announce itself"
+                                             : " did not start");
     return false;
+}
+
+int g_trappedErrors = 0;
+int TrapError(Display*, XErrorEvent*) {
+    ++g_trappedErrors;
+    return 0;
+}
+
+// The window that w's _NET_SUPPORTING_WM_CHECK names, or 0.
+Window CheckWindowOf(Display* x, Window w) {
+    Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = 0;
+    if (XGetWindowProperty(x, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32) {
+        named = (Window)((unsigned long*)data)[0];
+    }
+    if (data) XFree(data);
+    return named;
+}
+
+// The check window of a running manager names itself; one left behind by
+// a manager that has gone no longer exists (an error, trapped).
+bool Announced(Display* x) {
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(TrapError);
+    g_trappedErrors = 0;
+    Window check = CheckWindowOf(x, DefaultRootWindow(x));
+    bool announced = check && CheckWindowOf(x, check) == check;
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    return announced && g_trappedErrors == 0;
 }
 
 }  // namespace
@@ -148,17 +297,14 @@ bool StartVirtualDisplay(const DisplayOptions& options, VirtualDisplay* d, std::
         return false;
     }
     d->workDir = work;
-    const char* server = options.modeSwitching ? "Xorg" : "Xvfb";
-    bool ok = StartServer(options, d);
-    if (!ok) *why = std::string(server) + " did not start";
+    *why = ServerUnavailable(options.server);
+    bool ok = why->empty() && StartServer(options, d);
+    if (!ok && why->empty()) *why = std::string(ServerName(options.server)) + " did not start";
     if (ok && options.mode640x480 && !AddMode640x480(*d)) {
         ok = false;
         *why = "xrandr could not add the 640x480 mode";
     }
-    if (ok && options.windowManager && !StartWindowManager(options, d)) {
-        ok = false;
-        *why = "openbox did not start";
-    }
+    if (ok && options.windowManager && !StartWindowManager(options, d, why)) ok = false;
     if (!ok) {
         if (!options.logDir.empty()) *why += "; see " + options.logDir;
         StopVirtualDisplay(d);
@@ -179,29 +325,57 @@ void StopVirtualDisplay(VirtualDisplay* d) {
 bool WindowManagerRunning(const std::string& name) {
     Display* x = XOpenDisplay(name.c_str());
     if (!x) return false;
-    Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type,
-                                    &format, &count, &after, &data) == Success &&
-                 count == 1;
-    if (data) XFree(data);
+    bool announced = Announced(x);
     XCloseDisplay(x);
-    return found;
+    return announced;
 }
 
-std::string ModeSwitchingUnavailable() {
-    if (access(kXorg, X_OK) != 0)
-        return std::string(kXorg) + " is not installed (xserver-xorg-core)";
-    if (access(kDummyDriver, R_OK) != 0) {
-        return std::string(kDummyDriver) + " is not installed (xserver-xorg-video-dummy)";
+bool WaitForWindowManager(const std::string& name, pid_t manager, int timeoutMs) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return false;
+    // Selected before the first look, so no change between look and wait
+    // goes unseen.
+    XSelectInput(x, DefaultRootWindow(x), PropertyChangeMask);
+    long long deadline = NowMs() + timeoutMs;
+    bool announced = false;
+    for (;;) {
+        while (XPending(x)) {
+            XEvent e;
+            XNextEvent(x, &e);
+        }
+        announced = Announced(x);
+        long long left = deadline - NowMs();
+        if (announced || left <= 0 || (manager > 0 && !IsRunning(manager))) break;
+        // A slice: a manager that ends changes no property.
+        struct pollfd p = {ConnectionNumber(x), POLLIN, 0};
+        poll(&p, 1, left < 200 ? (int)left : 200);
     }
-    // Without a console of its own, Xorg starts only as root.
-    if (geteuid() != 0) return "Xorg needs root here, and the tests do not run as root";
+    XCloseDisplay(x);
+    return announced;
+}
+
+std::string ServerUnavailable(DisplayServer server) {
+    if (server == DisplayServer::kXorgDummy) {
+        if (access(kXorg, X_OK) != 0)
+            return std::string(kXorg) + " is not installed (xserver-xorg-core)";
+        if (access(kDummyDriver, R_OK) != 0) {
+            return std::string(kDummyDriver) + " is not installed (xserver-xorg-video-dummy)";
+        }
+        // Without a console of its own, Xorg starts only as root.
+        if (geteuid() != 0) return "Xorg needs root here, and the tests do not run as root";
+    }
+    if (server == DisplayServer::kWestonXwayland) {
+        if (access(kWeston, X_OK) != 0) return std::string(kWeston) + " is not installed (weston)";
+        if (access(kXwayland, X_OK) != 0)
+            return std::string(kXwayland) + " is not installed (xwayland)";
+        // A mount namespace of its own needs root.
+        if (geteuid() != 0)
+            return "Weston's private /tmp needs root, and the tests do not run as root";
+    }
     return "";
 }
+
+std::string ModeSwitchingUnavailable() { return ServerUnavailable(DisplayServer::kXorgDummy); }
 
 std::string UnusedDisplayName() {
     for (int n = 5000; n < 6000; ++n) {

@@ -1,5 +1,8 @@
 #include "layer_harness.h"
 
+// After the harness: Xlib's macros (None, Bool) clash with gtest's names.
+#include <X11/Xlib.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,35 +51,40 @@ Uint32 LayerWindowId() { return g_sdlWindow ? SDL_GetWindowID(g_sdlWindow) : 0; 
 
 namespace {
 
-// The integer after `label` in text, or -1.
-int NumberAfter(const std::string& text, const std::string& label) {
-    size_t at = text.find(label);
-    if (at == std::string::npos) return -1;
-    return atoi(text.c_str() + at + label.size());
-}
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// A connection of the test's own to the display that DISPLAY names, for one
+// question: a window may go while it is asked about, which is no error here.
+struct Query {
+    Display* x = XOpenDisplay(nullptr);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
+    ~Query() {
+        if (x) XCloseDisplay(x);
+        XSetErrorHandler(previous);
+    }
+};
 
 }  // namespace
 
 Geometry ServerGeometry(const std::string& title) {
-    std::string info = ToolOutput({"xwininfo", "-name", title});
-    return {NumberAfter(info, "Absolute upper-left X:"),
-            NumberAfter(info, "Absolute upper-left Y:"), NumberAfter(info, "Width:"),
-            NumberAfter(info, "Height:"), info.find("IsViewable") != std::string::npos};
+    Query q;
+    WindowId w = q.x ? FindTitledWindow(q.x, title.c_str()) : 0;
+    if (!w) return {-1, -1, -1, -1, false};
+    Rect r = ClientArea(q.x, w);
+    return {r.x, r.y, r.width, r.height, WindowViewable(q.x, w)};
 }
 
 Size ScreenSize() {
-    std::string info = ToolOutput({"xwininfo", "-root"});
-    return {NumberAfter(info, "Width:"), NumberAfter(info, "Height:")};
+    Query q;
+    if (!q.x) return {-1, -1};
+    Rect r = RootArea(q.x);
+    return {r.width, r.height};
 }
 
 Extents FrameExtents(const std::string& title) {
-    std::string text = ToolOutput({"xprop", "-name", title, "_NET_FRAME_EXTENTS"});
-    Extents e = {0, 0, 0, 0};
-    size_t at = text.find('=');
-    if (at != std::string::npos) {
-        sscanf(text.c_str() + at + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom);
-    }
-    return e;
+    Query q;
+    WindowId w = q.x ? FindTitledWindow(q.x, title.c_str()) : 0;
+    return w ? ReadFrameExtents(q.x, w) : Extents{0, 0, 0, 0};
 }
 
 void LayerTest::SetUp() {

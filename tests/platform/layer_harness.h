@@ -1,7 +1,7 @@
 // Drives the Linux layer as the program does: a window class whose procedure
 // records every message, the one window, and the message loop. The X server
-// is asked about the outcome with the standard X tools (xwininfo, xprop,
-// xrandr). A test that needs a display of its own (a window manager, an
+// is asked about the outcome through the harness's window finder and with
+// xrandr. A test that needs a display of its own (a window manager, an
 // extra display mode, no GLX) starts a private virtual display; the layer
 // then opens its window there.
 #pragma once
@@ -20,6 +20,7 @@
 #include "teardown.h"
 #include "virtual_display.h"
 #include "window_record.h"
+#include "window_finder.h"  // Extents
 
 const char kTestClass[] = "QUORLIN_LAYER_TEST";
 const DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
@@ -83,10 +84,6 @@ struct Geometry {
 Geometry ServerGeometry(const std::string& title);
 
 Size ScreenSize();
-
-struct Extents {
-    int left, right, top, bottom;
-};
 
 // The frame that the window manager put around the window titled `title`.
 Extents FrameExtents(const std::string& title);

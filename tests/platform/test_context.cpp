@@ -238,7 +238,7 @@ TEST_F(Context, DeviceContextBelongsToTheWindow) {
 // Xvfb without its GLX extension: the window opens all the same, and every
 // later step gets nothing from the one before, as the program expects.
 TEST_F(Context, WithoutOpenGlTheWindowStillRuns) {
-    ASSERT_TRUE(UsePrivateDisplay({false, false}));
+    ASSERT_TRUE(UsePrivateDisplay(kXvfbWithoutGlx));
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));

@@ -65,7 +65,7 @@ class OfferedMode : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({false, true, false, true}));
+        ASSERT_TRUE(UsePrivateDisplay(kXvfbWith640x480));
     }
 };
 
@@ -168,7 +168,7 @@ class OfferedModeWithManager : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({true, true, false, true}));
+        ASSERT_TRUE(UsePrivateDisplay(kXvfbWith640x480UnderOpenbox));
     }
 };
 
@@ -202,7 +202,7 @@ class NoModeWithManager : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({true, true}));
+        ASSERT_TRUE(UsePrivateDisplay(kXvfbUnderOpenbox));
     }
 };
 

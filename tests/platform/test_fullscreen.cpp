@@ -93,9 +93,7 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
         if (PathOf(ProgramOf(row)).empty()) {
             GTEST_SKIP() << row.name << " is not installed here (tools/install-deps.sh test)";
         }
-        DisplayOptions options;
-        options.modeSwitching = true;
-        ASSERT_TRUE(UsePrivateDisplay(options));
+        ASSERT_TRUE(UsePrivateDisplay(kModeSwitchingXorg));
         home_ = std::string("/tmp/quorlin-manager-home-") + std::to_string(getpid());
         mkdir(home_.c_str(), 0700);
         // Without a wallpaper tool Fluxbox pops a message at every mode change.

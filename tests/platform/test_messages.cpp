@@ -370,7 +370,7 @@ class RealKeys : public LayerTest {
 };
 
 TEST_F(RealKeys, ComeThroughTheServerAsTheirMessages) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true}));
+    ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
     ASSERT_NE(Create(), nullptr);
     DrainMessages();
     ExpectKeys("key a alt+Return F10 Escape",
@@ -393,7 +393,7 @@ TEST_F(RealKeys, ComeThroughTheServerAsTheirMessages) {
 // holds Alt until it is pressed again: the keys that follow are still
 // ordinary keys, as the server says, and Escape still ends the program.
 TEST_F(RealKeys, FollowTheServerWhenSdlStillHoldsAlt) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true}));
+    ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
     ASSERT_NE(Create(), nullptr);
     DrainMessages();
     SDL_SetModState(KMOD_LALT);  // as SDL is left after the grab
@@ -438,7 +438,7 @@ TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
-        ASSERT_TRUE(UsePrivateDisplay({false, true}));
+        ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
         ToolOutput({"setxkbmap", "-layout", c.layout});
         ASSERT_NE(Create(), nullptr);
         DrainMessages();
@@ -456,10 +456,7 @@ TEST_F(RealKeys, AltGrIsCtrlAndAltAndRightAltOtherwiseAlt) {
 class UnmanagedFocus : public RealKeys {
   protected:
     void StartLargeDisplay() {
-        DisplayOptions options;
-        options.width = 1600;
-        options.height = 1200;
-        ASSERT_TRUE(UsePrivateDisplay(options));
+        ASSERT_TRUE(UsePrivateDisplay(kLargeXvfb));
         ASSERT_NE(Create(), nullptr);
         DrainMessages();
     }

@@ -13,7 +13,7 @@ class RandrRestore : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({false, false, false, true}));
+        ASSERT_TRUE(UsePrivateDisplay(kXvfbWith640x480WithoutGlx));
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
     }

@@ -271,7 +271,7 @@ class WindowWithManager : public LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ASSERT_TRUE(UsePrivateDisplay({true, true}));
+        ASSERT_TRUE(UsePrivateDisplay(kXvfbUnderOpenbox));
     }
 };
 
@@ -446,7 +446,7 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
 // The X server is asked whether a manager runs: the root window names a
 // check window, whose own property names itself.
 TEST_F(Window, WindowManagerIsAskedOfTheServer) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true}));
+    ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
     ASSERT_NE(Create(), nullptr);
     EXPECT_FALSE(LinuxWindowManagerPresent(g_sdlWindow)) << "none runs";
     Display* display = nullptr;
@@ -483,7 +483,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
     LinuxShutdownVideo();
     StopPrivateDisplay();
 
-    ASSERT_TRUE(UsePrivateDisplay({true, true}));
+    ASSERT_TRUE(UsePrivateDisplay(kXvfbUnderOpenbox));
     ASSERT_NE(Create(), nullptr);
     EXPECT_TRUE(LinuxWindowManagerPresent(g_sdlWindow)) << "openbox runs";
 }
@@ -492,7 +492,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
 // anything: SIGTERM still ends the first show, with the close request that
 // the program then takes.
 TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
-    ASSERT_TRUE(UsePrivateDisplay({false, true}));
+    ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
     Display* silent = XOpenDisplay(nullptr);
     ASSERT_NE(silent, nullptr);
     XSelectInput(silent, DefaultRootWindow(silent), SubstructureRedirectMask);

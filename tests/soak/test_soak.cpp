@@ -118,14 +118,14 @@ class SoakTest : public E2eTest {
 
 TEST_F(SoakTest, InputStormUnderAWindowManagerThenEscape) {
     Shot first;  // the start-up is over: the first frame is on the screen
-    WindowId w = Launch({true, true}, &first);
+    WindowId w = Launch(kXvfbUnderOpenbox, &first);
     ASSERT_NE(w, 0u);
     Soak(w, StormMs(20), true);
 }
 
 // No GLX: no rendering context, the frames draw nothing, the loop runs on.
 TEST_F(SoakTest, InputStormWithoutOpenGLThenEscape) {
-    WindowId w = Launch({false, false}, nullptr);
+    WindowId w = Launch(kXvfbWithoutGlx, nullptr);
     ASSERT_NE(w, 0u);
     // Past the start-up, which has nothing to show: its loop answers.
     ASSERT_TRUE(AnswersPing(w, StartupTimeoutMs())) << "the program's loop does not run";

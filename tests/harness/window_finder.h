@@ -1,0 +1,45 @@
+// Finding a window by its title and asking the X server where it is: what
+// the end-to-end tests, the layer tests and the benchmarks share. Xlib's
+// types are named without its header, whose macros clash with GoogleTest.
+#pragma once
+
+#include <sys/types.h>
+
+struct _XDisplay;                // Xlib's Display
+typedef unsigned long WindowId;  // an X window (Xlib's Window)
+
+struct Rect {
+    int x, y, width, height;
+};
+
+struct Extents {
+    int left, right, top, bottom;
+};
+
+// The window with exactly this WM_NAME among the root's windows and their
+// descendants (a manager's frames), a viewable one before any other; 0 when
+// there is none.
+WindowId FindTitledWindow(_XDisplay* d, const char* title);
+
+// Polls every pollMs for a viewable one; 0 when none appears within
+// timeoutMs, or once `owner` (when not -1) has ended.
+WindowId WaitForTitledWindow(_XDisplay* d, const char* title, int timeoutMs, pid_t owner = -1,
+                             int pollMs = 20);
+
+// Mapped, and its ancestors too.
+bool WindowViewable(_XDisplay* d, WindowId w);
+
+// The window's inside (its client area) in root coordinates; zero sizes when
+// it is gone.
+Rect ClientArea(_XDisplay* d, WindowId w);
+
+// _NET_FRAME_EXTENTS that the window manager set on w; zero without any.
+Extents ReadFrameExtents(_XDisplay* d, WindowId w);
+
+// The root window's size.
+Rect RootArea(_XDisplay* d);
+
+// Up to `max` items of a format-32 property of w of this type, as longs;
+// how many were read.
+int ReadLongProperty(_XDisplay* d, WindowId w, const char* property, unsigned long type, long* out,
+                     int max);

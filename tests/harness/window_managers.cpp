@@ -1,0 +1,72 @@
+#include "window_managers.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+// The stock configuration binds Alt+Return to a terminal and starts a
+// first-run wizard; this one does neither and binds only what a user of a
+// tiling desktop needs to leave it.
+const char kI3Config[] =
+    "font pango:monospace 8\n"
+    "bindsym Mod4+Shift+e exit\n";
+
+// Without a wallpaper tool, Fluxbox pops a message on every mode change that
+// takes the focus.
+const char kFluxboxOverlay[] = "background: none\n";
+
+// Managers that talk to a session bus get one of their own.
+const std::vector<WindowManager> kManagers = {
+    {"openbox", "openbox", {"openbox", "--sm-disable"}, {}},
+    {"xfwm4", "xfwm4", {"dbus-run-session", "--", "xfwm4"}, {}},
+    {"metacity", "metacity", {"dbus-run-session", "--", "metacity", "--replace"}, {}},
+    {"icewm", "icewm", {"icewm"}, {}},
+    {"i3", "i3-wm", {"i3", "-c", "$HOME/.config/i3/config"}, {{".config/i3/config", kI3Config}}},
+    {"fluxbox", "fluxbox", {"fluxbox"}, {{".fluxbox/overlay", kFluxboxOverlay}}},
+    {"mutter", "mutter", {"dbus-run-session", "--", "mutter", "--x11", "--replace"}, {}},
+    {"kwin", "kwin-x11", {"dbus-run-session", "--", "kwin_x11"}, {}},
+};
+
+// The program that the command finally runs: past dbus-run-session's "--".
+std::string ProgramOf(const WindowManager& manager) {
+    const std::vector<std::string>& argv = manager.argv;
+    for (size_t i = 0; i + 1 < argv.size(); ++i) {
+        if (argv[i] == "--") return argv[i + 1];
+    }
+    return argv[0];
+}
+
+bool InPath(const std::string& program) {
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+const WindowManager* FindWindowManager(const char* name) {
+    for (const WindowManager& m : kManagers) {
+        if (name && strcmp(m.name, name) == 0) return &m;
+    }
+    return nullptr;
+}
+
+const std::vector<WindowManager>& KnownWindowManagers() { return kManagers; }
+
+std::string WindowManagerUnavailable(const WindowManager& manager) {
+    for (const std::string& program : {manager.argv[0], ProgramOf(manager)}) {
+        if (!InPath(program)) {
+            return program + " is not installed (Debian package " + manager.package + ")";
+        }
+    }
+    return "";
+}
