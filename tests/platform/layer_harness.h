@@ -19,8 +19,8 @@
 #include "joystick.h"
 #include "teardown.h"
 #include "virtual_display.h"
-#include "window_record.h"
 #include "window_finder.h"  // Extents
+#include "window_record.h"
 
 const char kTestClass[] = "QUORLIN_LAYER_TEST";
 const DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
