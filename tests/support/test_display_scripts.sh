@@ -64,7 +64,9 @@ Check "the window manager's check window is on the root" \
 StopVirtualDisplay
 Check "a stop ends the window manager" Gone "$wm"
 Check "a stop ends the server" Gone "$server"
-Check "a stop frees $name" bash -c "! DISPLAY=$name xdpyinfo >/dev/null 2>&1"
+# Another run may take the freed number at once: what must be gone is this
+# server's hold on it (its lock file naming its process).
+Check "a stop frees $name" bash -c "! grep -qw $server /tmp/.X${name#:}-lock 2>/dev/null"
 Check "a second stop is no error" StopVirtualDisplay
 
 # The fixture and the launcher.
