@@ -35,6 +35,11 @@ std::vector<Size> ReportedSizes() {
     return sizes;
 }
 
+Size LastReportedSize() {
+    std::vector<Size> sizes = ReportedSizes();
+    return sizes.empty() ? Size{-1, -1} : sizes.back();
+}
+
 std::vector<MSG> DrainMessages() {
     std::vector<MSG> taken;
     MSG msg;

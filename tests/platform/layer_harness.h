@@ -53,6 +53,9 @@ Size SizeOf(const Record& r);
 
 // The client sizes that WM_SIZE brought, in order.
 std::vector<Size> ReportedSizes();
+// The last of them; -1 x -1 while none has come, so that a test compares it
+// instead of reading past an empty list.
+Size LastReportedSize();
 
 // ---- The message loop --------------------------------------------------------------
 

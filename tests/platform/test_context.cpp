@@ -258,7 +258,7 @@ TEST_F(Context, WithoutOpenGlTheWindowStillRuns) {
     EXPECT_FALSE(SwapBuffers(hdc));
 
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 320, 240, 0);
-    EXPECT_EQ(ReportedSizes().back(), (Size{320, 240}));
+    EXPECT_EQ(LastReportedSize(), (Size{320, 240}));
     PostQuitMessage(0);
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));

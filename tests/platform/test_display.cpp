@@ -130,7 +130,7 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
         EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
         EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
     }
-    EXPECT_EQ(ReportedSizes().back(), (Size{640, 480}));
+    EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
 
     // Back to the desktop with the popup's style still in force: the window
     // is the popup again, not the window that went into full screen.
@@ -175,7 +175,7 @@ class OfferedModeWithManager : public LayerTest {
 TEST_F(OfferedModeWithManager, SizeComesBackInsideTheSwitch) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
-    Size client = ReportedSizes().back();
+    Size client = LastReportedSize();
     ASSERT_LT(client.height, 480) << "openbox frames the window";
 
     g_records.clear();
@@ -188,7 +188,7 @@ TEST_F(OfferedModeWithManager, SizeComesBackInsideTheSwitch) {
 
     g_records.clear();
     BecomeWindow(hwnd);
-    EXPECT_EQ(ReportedSizes().back(), client);
+    EXPECT_EQ(LastReportedSize(), client);
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
     Extents frame = FrameExtents(title_);
     Geometry g = OnServer();
@@ -209,7 +209,7 @@ class NoModeWithManager : public LayerTest {
 TEST_F(NoModeWithManager, PopupOnTheDesktopAndBackToTheFramedWindow) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
-    Size client = ReportedSizes().back();
+    Size client = LastReportedSize();
     g_records.clear();
     DEVMODEA mode = ModeRecord(640, 480, 32, kAllFields);
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
@@ -221,7 +221,7 @@ TEST_F(NoModeWithManager, PopupOnTheDesktopAndBackToTheFramedWindow) {
     EXPECT_EQ(g.y, 0);
 
     BecomeWindow(hwnd);
-    EXPECT_EQ(ReportedSizes().back(), client);
+    EXPECT_EQ(LastReportedSize(), client);
 }
 
 // XWayland emulates a mode for the client that sets it and marks the

@@ -136,7 +136,7 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
     ASSERT_NE(hwnd, nullptr);
     Rectangle before = Now();
     ASSERT_GT(before.frame.top, 0) << "the manager frames the window";
-    Size client = ReportedSizes().back();
+    Size client = LastReportedSize();
     ASSERT_EQ((Size{before.client.width, before.client.height}), client);
 
     for (int round = 1; round <= 3; ++round) {
@@ -147,7 +147,7 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
         SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
         EXPECT_EQ(ScreenSize(), (Size{640, 480}));
-        EXPECT_EQ(ReportedSizes().back(), (Size{640, 480})) << "the picture is laid out for it";
+        EXPECT_EQ(LastReportedSize(), (Size{640, 480})) << "the picture is laid out for it";
         // The manager's answer may follow the calls: the program draws on.
         // The client covering the whole mode leaves no room for a frame
         // (Mutter and metacity keep the window's extents while it is full
@@ -159,18 +159,18 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
             },
             3000);
         EXPECT_TRUE(covers) << Now();
-        EXPECT_EQ(ReportedSizes().back(), (Size{640, 480}));
+        EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
 
         g_records.clear();
         ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
         SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
         EXPECT_EQ(ScreenSize(), (Size{1280, 1024}));
-        EXPECT_EQ(ReportedSizes().back(), client);
+        EXPECT_EQ(LastReportedSize(), client);
         // Given a moment in which a late answer of the manager would move it.
         PumpUntil([] { return false; }, 300);
         EXPECT_EQ(Now(), before);
-        EXPECT_EQ(ReportedSizes().back(), client);
+        EXPECT_EQ(LastReportedSize(), client);
     }
 }
 
