@@ -125,6 +125,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // A manager that covers the whole output instead (XWayland's) has
     // answered all the same.
     LinuxSettleForManager(CoversTheMode, since);
+    LinuxEnsureFullscreenOnServer(CoversTheMode);
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

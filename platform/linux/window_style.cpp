@@ -130,14 +130,15 @@ bool IsAsWanted() {
     return HasWantedFrame() && width == g_wantWidth && height == g_wantHeight && placed;
 }
 
-// A window that has left full screen is out of it on the server too: KWin
-// now and then puts a window that has just left it back into full screen
-// by itself. Asked of the server, and corrected once; says whether it was.
+// A window that has left full screen is out of it on the server too, and
+// one in full screen in it: KWin now and then puts a window that has just
+// left it back into full screen by itself, or leaves a request for it
+// unanswered. Asked of the server, and corrected once; says whether it was.
 bool LeaveStrayFullscreen() {
     if (!g_windowManaged || IsFullscreen() || !IsShown() || g_windowMinimized) return false;
     if (!LinuxServerSaysFullscreen(g_sdlWindow)) return false;
     unsigned since = g_windowManagerAnswers;
-    LinuxRequestLeaveFullscreen(g_sdlWindow);
+    LinuxRequestFullscreenState(g_sdlWindow, false);
     SettleForAnswer(NotFullscreenOnServer, since);
     return true;
 }
@@ -263,6 +264,14 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
         SettleForAnswer(IsAsWanted, since);
     }
     LinuxReportCurrentSize();
+}
+
+void LinuxEnsureFullscreenOnServer(bool (*done)()) {
+    if (!g_sdlWindow || !g_windowManaged || !IsFullscreen() || g_windowMinimized) return;
+    if (LinuxServerSaysFullscreen(g_sdlWindow)) return;
+    unsigned since = g_windowManagerAnswers;
+    LinuxRequestFullscreenState(g_sdlWindow, true);
+    SettleForAnswer(done, since);
 }
 
 bool LinuxSettleForManager(bool (*done)(), unsigned since) {

@@ -22,6 +22,10 @@ void LinuxPlaceWindow(int x, int y, int width, int height);
 // before the request) have paused; a manager that answers nothing at all is
 // given up on after a while. Returns done().
 bool LinuxSettleForManager(bool (*done)(), unsigned since);
+// With a manager, once a full-screen request has been answered: a window
+// that the server does not hold in full screen is asked for it once more,
+// and the wait lasts until done() or the manager's answers pause.
+void LinuxEnsureFullscreenOnServer(bool (*done)());
 // The style last set waits to be given to the window (SDL would block on a
 // window off the screen, and leaves a full-screen one alone).
 void LinuxMarkStylePending();
