@@ -156,7 +156,7 @@ TEST_F(Window, StyleGivesFrameSizingAndVisibility) {
         SCOPED_TRACE(c.what);
         HWND hwnd = Create(c.style);
         ASSERT_NE(hwnd, nullptr);
-        Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+        Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
         EXPECT_EQ(flags & c.flagsSet, c.flagsSet);
         EXPECT_EQ(flags & c.flagsClear, 0u);
         EXPECT_EQ(Create(c.style), nullptr) << "there is room for one window";
@@ -169,22 +169,22 @@ TEST_F(Window, StyleSwitchesBetweenWindowAndPopup) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle), (LONG)kWindowedStyle);
-    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS) << "not yet";
+    EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS) << "not yet";
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
-    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+    Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
 
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle), (LONG)kPopupStyle);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
-    flags = SDL_GetWindowFlags(g_sdlWindow);
+    flags = SDL_GetWindowFlags(g_window.sdl);
     EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
 
     EXPECT_EQ(SetWindowLongA(hwnd, -20, 0), 0) << "only the style is kept";
     EXPECT_EQ(SetWindowLongA(nullptr, GWL_STYLE, kPopupStyle), 0);
     DrainMessages();
-    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS);
 }
 
 TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
@@ -357,7 +357,7 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
 
 // The X window beneath SDL's.
 bool XWindowOf(Display** display, XID* window) {
-    return LinuxX11WindowOf(g_sdlWindow, display, window);
+    return LinuxX11WindowOf(g_window.sdl, display, window);
 }
 
 // Ends the test process when a call does not come back within the time.
@@ -448,7 +448,7 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
 TEST_F(Window, WindowManagerIsAskedOfTheServer) {
     ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
     ASSERT_NE(Create(), nullptr);
-    EXPECT_FALSE(LinuxWindowManagerPresent(g_sdlWindow)) << "none runs";
+    EXPECT_FALSE(LinuxWindowManagerPresent(g_window.sdl)) << "none runs";
     Display* display = nullptr;
     XID window = 0;
     ASSERT_TRUE(XWindowOf(&display, &window));
@@ -475,7 +475,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
                             (unsigned char*)&named, 1);
         }
         XSync(display, False);
-        EXPECT_EQ(LinuxWindowManagerPresent(g_sdlWindow), c.present);
+        EXPECT_EQ(LinuxWindowManagerPresent(g_window.sdl), c.present);
     }
     XDeleteProperty(display, root, check);
     XDestroyWindow(display, stale);
@@ -485,7 +485,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
 
     ASSERT_TRUE(UsePrivateDisplay(kXvfbUnderOpenbox));
     ASSERT_NE(Create(), nullptr);
-    EXPECT_TRUE(LinuxWindowManagerPresent(g_sdlWindow)) << "openbox runs";
+    EXPECT_TRUE(LinuxWindowManagerPresent(g_window.sdl)) << "openbox runs";
 }
 
 // A client that takes the root's substructure redirection and never maps
