@@ -8,7 +8,11 @@
 // way back) and its centre shows the picture (red or green) again; the gap
 // is the longest time in which the centre showed no picture, from the key
 // until 300 ms after the switch. The window's own pixels are read, so the
-// same works through XWayland. After the round trips the client's rectangle
+// same works through XWayland. Into full screen is done once the window
+// covers the whole screen, whatever size that has then (640 x 480 after a
+// mode change, the whole output where XWayland keeps the mode), or is the
+// 640 x 480 popup at the top-left where no such mode is offered. After the round trips
+// the client's rectangle
 // on the screen is compared with the one it had before the first.
 //
 // usage: fullscreen_switch_bench LABEL RUNS PROGRAM
@@ -65,8 +69,13 @@ bool CentreIsPicture(Display* d, Window w) {
 }
 
 void PressAltEnter(Display* d, Window w) {
-    // Where no manager gives it the focus, the keys go where the focus is.
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    // The pointer on the window: where no manager gives it the focus, the
+    // keys go to the window under the pointer. Setting the focus here
+    // would confuse Weston's XWayland, which keeps no keyboard focus.
+    Rect r = {0, 0, 0, 0};
+    if (ClientRect(d, w, &r)) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), r.x + r.width / 2, r.y + r.height / 2, 0);
+    }
     KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), enter = XKeysymToKeycode(d, XK_Return);
     XTestFakeKeyEvent(d, alt, True, 0);
     XTestFakeKeyEvent(d, enter, True, 0);
@@ -75,20 +84,40 @@ void PressAltEnter(Display* d, Window w) {
     XFlush(d);
 }
 
-// One switch: ms from the key until the window has width x height and shows
-// the picture, and the longest time without the picture; false when the
-// switch did not end within the limit.
-bool Switch(Display* d, Window w, int width, int height, double* doneMs, double* gapMs) {
+bool CoversTheScreen(Display* d, const Rect& r) {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, DefaultRootWindow(d), &root, &x, &y, &width, &height, &border, &depth)) {
+        return false;
+    }
+    bool screen = r.width == (int)width && r.height == (int)height;
+    // Where the server offers no 640 x 480 mode (Xvfb) the popup covers
+    // the top-left of the unchanged desktop.
+    bool popup = r.width == 640 && r.height == 480;
+    return r.x == 0 && r.y == 0 && (screen || popup);
+}
+
+// One switch: ms from the key until the window covers the screen (into full
+// screen) or has width x height again (back), and shows the picture, and
+// the longest time without the picture; false when the switch did not end
+// within the limit.
+bool Switch(Display* d, Window w, bool in, int width, int height, double* doneMs, double* gapMs) {
     int64_t start = ProbeNowNs();
     PressAltEnter(d, w);
     int64_t lastPicture = start, done = 0, gap = 0;
     for (;;) {
         int64_t now = ProbeNowNs();
         if (done && now - done > (int64_t)kAfterSwitchMs * 1000000) break;
-        if (now - start > (int64_t)kSwitchLimitMs * 1000000) return false;
         Rect r = {0, 0, 0, 0};
+        if (now - start > (int64_t)kSwitchLimitMs * 1000000) {
+            ClientRect(d, w, &r);
+            printf("  the window stayed %dx%d at %d,%d\n", r.width, r.height, r.x, r.y);
+            return false;
+        }
         bool picture = CentreIsPicture(d, w);
-        bool sized = ClientRect(d, w, &r) && r.width == width && r.height == height;
+        bool sized = ClientRect(d, w, &r) &&
+                     (in ? CoversTheScreen(d, r) : r.width == width && r.height == height);
         now = ProbeNowNs();
         if (picture) {
             if (now - lastPicture > gap) gap = now - lastPicture;
@@ -122,12 +151,19 @@ bool RunOnce(Display* d, const char* program, Figures* f) {
     bool ok = ClientRect(d, w, &before);
     for (int trip = 0; ok && trip < 3; ++trip) {
         double done = 0, gap = 0;
-        ok = Switch(d, w, 640, 480, &done, &gap);
-        if (!ok) break;
+        ok = Switch(d, w, true, 0, 0, &done, &gap);
+        if (!ok) {
+            printf("  run %d, round trip %d: no full screen\n", f->runs + 1, trip + 1);
+            break;
+        }
         f->in.push_back(done);
         f->gap.push_back(gap);
-        ok = Switch(d, w, before.width, before.height, &done, &gap);
-        if (!ok) break;
+        ok = Switch(d, w, false, before.width, before.height, &done, &gap);
+        if (!ok) {
+            printf("  run %d, round trip %d: not back to %dx%d\n", f->runs + 1, trip + 1,
+                   before.width, before.height);
+            break;
+        }
         f->out.push_back(done);
         f->gap.push_back(gap);
     }

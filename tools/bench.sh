@@ -2,21 +2,21 @@
 # Runs the benchmarks on a virtual display of its own and prints the
 # figures: the cost of one frame's work, the frame rate against a bare loop,
 # input to detection, the green-onset lag, lost clicks, start-up beside a
-# plain SDL2 program with and without a window manager, start-up and memory,
-# and the long soak.
+# plain SDL2 program with and without a window manager, full screen and
+# back with and without one, start-up and memory, and the long soak.
 # usage: tools/bench.sh BUILD_DIR [SECTION...]   (a Release build; `make bench`
 #        makes one). SECTIONs, all unless named: frame rate input green clicks
-#        first-frame memory soak.
+#        first-frame fullscreen memory soak.
 # QUORLIN_SOAK_SECONDS sets the soak's length (300 unless set);
 # QUORLIN_BENCH_JOYSTICK_START_MS the slow joystick start that the second
 # green-onset run simulates (150 unless set).
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR [SECTION...]}" && pwd)
 shift
-sections=${*:-frame rate input green clicks first-frame memory soak}
+sections=${*:-frame rate input green clicks first-frame fullscreen memory soak}
 for s in $sections; do
   case $s in
-  frame | rate | input | green | clicks | first-frame | memory | soak) ;;
+  frame | rate | input | green | clicks | first-frame | fullscreen | memory | soak) ;;
   *) echo "$0: no section $s" >&2; exit 2 ;;
   esac
 done
@@ -85,6 +85,17 @@ if wanted first-frame; then
   StartWindowManager "$log" || { echo "openbox did not start:" >&2; cat "$log" >&2; exit 1; }
   "$build/bench/first_frame_bench" "under openbox" 20 \
     "quorlin=$build/quorlin" "bare_sdl=$build/bench/bare_sdl"
+  StopWindowManager
+fi
+
+if wanted fullscreen; then
+  # Xvfb offers no 640 x 480 mode: the popup covers the top-left. The other
+  # desktops are run by hand (docs/benchmarks.md says how).
+  section "full screen and back, no window manager"
+  "$build/bench/fullscreen_switch_bench" "no window manager" 5 "$build/quorlin"
+  section "full screen and back, under openbox"
+  StartWindowManager "$log" || { echo "openbox did not start:" >&2; cat "$log" >&2; exit 1; }
+  "$build/bench/fullscreen_switch_bench" "under openbox" 5 "$build/quorlin"
   StopWindowManager
 fi
 

@@ -12,11 +12,10 @@ namespace {
 
 const int kOnlyPixelFormat = 1;
 
-char g_deviceContextToken;  // the window's device context points here
-bool g_pixelFormatSet = false;
+char g_deviceContextToken;          // the window's device context points here
 SDL_GLContext g_context = nullptr;  // the rendering context's handle points here
 
-HDC WindowDeviceContext() { return g_sdlWindow ? (HDC)&g_deviceContextToken : nullptr; }
+HDC WindowDeviceContext() { return g_window.sdl ? (HDC)&g_deviceContextToken : nullptr; }
 
 bool IsWindowDeviceContext(HDC hdc) { return hdc && hdc == WindowDeviceContext(); }
 
@@ -45,7 +44,6 @@ void LinuxPrepareVisual() {
 
 void LinuxDeleteContexts() {
     if (g_context) DeleteContext();
-    g_pixelFormatSet = false;
 }
 
 HDC GetDC(HWND hwnd) { return LinuxIsWindow(hwnd) ? WindowDeviceContext() : nullptr; }
@@ -55,29 +53,29 @@ int ReleaseDC(HWND hwnd, HDC hdc) { return LinuxIsWindow(hwnd) && IsWindowDevice
 // The window's visual is the closest to any RGBA request that SDL could
 // find: double-buffered, with the largest colour and depth buffers offered.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
-    if (!IsWindowDeviceContext(hdc) || !pfd || !g_sdlWindowHasGl) return 0;
+    if (!IsWindowDeviceContext(hdc) || !pfd || !g_window.hasGl) return 0;
     if (pfd->iPixelType != PFD_TYPE_RGBA) return 0;
     return kOnlyPixelFormat;
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
-    if (!IsWindowDeviceContext(hdc) || !g_sdlWindowHasGl || format != kOnlyPixelFormat)
-        return FALSE;
-    if (g_pixelFormatSet) return FALSE;  // once per window
-    g_pixelFormatSet = true;
+    if (!IsWindowDeviceContext(hdc) || !g_window.hasGl || format != kOnlyPixelFormat) return FALSE;
+    if (g_window.pixelFormatSet) return FALSE;  // once per window
+    g_window.pixelFormatSet = true;
     return TRUE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
-    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet || g_windowGone) return FALSE;
+    if (!IsWindowDeviceContext(hdc) || !g_window.pixelFormatSet || g_window.destroyedElsewhere)
+        return FALSE;
     // Without the window's context current there is nothing to present.
-    if (SDL_GL_GetCurrentWindow() != g_sdlWindow || !SDL_GL_GetCurrentContext()) return FALSE;
-    SDL_GL_SwapWindow(g_sdlWindow);
+    if (SDL_GL_GetCurrentWindow() != g_window.sdl || !SDL_GL_GetCurrentContext()) return FALSE;
+    SDL_GL_SwapWindow(g_window.sdl);
     return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-    if (!IsWindowDeviceContext(hdc) || !g_pixelFormatSet || g_context) return nullptr;
+    if (!IsWindowDeviceContext(hdc) || !g_window.pixelFormatSet || g_context) return nullptr;
     // Version 1.x with no profile: a legacy context, which is the
     // compatibility profile.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
@@ -89,7 +87,7 @@ HGLRC wglCreateContext(HDC hdc) {
     // before it comes back.
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
-    SDL_GLContext context = SDL_GL_CreateContext(g_sdlWindow);
+    SDL_GLContext context = SDL_GL_CreateContext(g_window.sdl);
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
     if (!context) return nullptr;
     g_context = context;
@@ -101,8 +99,8 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC rc) {
         if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(nullptr, nullptr);
         return TRUE;
     }
-    if (!IsContext(rc) || !IsWindowDeviceContext(hdc) || !g_pixelFormatSet) return FALSE;
-    return SDL_GL_MakeCurrent(g_sdlWindow, g_context) == 0 ? TRUE : FALSE;
+    if (!IsContext(rc) || !IsWindowDeviceContext(hdc) || !g_window.pixelFormatSet) return FALSE;
+    return SDL_GL_MakeCurrent(g_window.sdl, g_context) == 0 ? TRUE : FALSE;
 }
 
 BOOL wglDeleteContext(HGLRC rc) {

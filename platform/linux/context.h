@@ -6,5 +6,6 @@
 // buffer: X fixes a window's visual when the window is made, so this comes
 // before SDL_CreateWindow.
 void LinuxPrepareVisual();
-// Unbinds and deletes the rendering context and forgets the pixel format.
+// Unbinds and deletes the rendering context; the pixel format goes with the
+// window's record.
 void LinuxDeleteContexts();

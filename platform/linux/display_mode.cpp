@@ -54,7 +54,7 @@ int g_widthBefore = 0, g_heightBefore = 0;
 // other answer follows.
 bool CoversTheMode() {
     int width = 0, height = 0;
-    SDL_GetWindowSize(g_sdlWindow, &width, &height);
+    SDL_GetWindowSize(g_window.sdl, &width, &height);
     if (width == g_modeWidth && height == g_modeHeight) return true;
     return g_modeEmulated && (width != g_widthBefore || height != g_heightBefore);
 }
@@ -66,12 +66,12 @@ void LinuxRestoreDisplayMode() {
     g_displayModeSet = false;
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
-    } else if (g_sdlWindow) {
+    } else if (g_window.sdl) {
         LinuxReframeAfterFullscreen();
-        SDL_SetWindowFullscreen(g_sdlWindow, 0);
+        SDL_SetWindowFullscreen(g_window.sdl, 0);
     }
     g_modeSetDirectly = false;
-    LinuxDisplayModeGivenBack(g_sdlWindow);
+    LinuxDisplayModeGivenBack(g_window.sdl);
 }
 
 namespace {
@@ -90,7 +90,7 @@ void NoteModeSet() {
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!mode) {
-        if (g_displayModeSet && g_sdlWindow) {
+        if (g_displayModeSet && g_window.sdl) {
             LinuxRestoreDisplayMode();
             LinuxReportCurrentSize();
         }
@@ -101,19 +101,19 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!FindMode(*mode, &found)) return DISP_CHANGE_BADMODE;
     // SDL sets a mode only for a full-screen window: without the window there
     // is nothing to set it for.
-    if (!g_sdlWindow) return DISP_CHANGE_FAILED;
+    if (!g_window.sdl) return DISP_CHANGE_FAILED;
     // However the program ends, the desktop gets its mode back.
-    if (!g_displayModeSet) LinuxGuardDisplayMode(g_sdlWindow);
-    if (!g_windowManaged && LinuxRandrSetMode(g_sdlWindow, found.w, found.h)) {
+    if (!g_displayModeSet) LinuxGuardDisplayMode(g_window.sdl);
+    if (!g_window.managed && LinuxRandrSetMode(g_window.sdl, found.w, found.h)) {
         g_modeSetDirectly = true;
         NoteModeSet();
         return DISP_CHANGE_SUCCESSFUL;
     }
-    SDL_GetWindowSize(g_sdlWindow, &g_widthBefore, &g_heightBefore);
+    SDL_GetWindowSize(g_window.sdl, &g_widthBefore, &g_heightBefore);
     LinuxUnframeForFullscreen();
-    unsigned since = g_windowManagerAnswers;
-    if (SDL_SetWindowDisplayMode(g_sdlWindow, &found) != 0 ||
-        SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
+    unsigned since = g_window.managerAnswers;
+    if (SDL_SetWindowDisplayMode(g_window.sdl, &found) != 0 ||
+        SDL_SetWindowFullscreen(g_window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {
         return DISP_CHANGE_FAILED;
     }
     NoteModeSet();
@@ -121,10 +121,11 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // WM_SIZE before the call returns.
     g_modeWidth = found.w;
     g_modeHeight = found.h;
-    g_modeEmulated = LinuxRandrModeEmulated(g_sdlWindow);
+    g_modeEmulated = LinuxRandrModeEmulated(g_window.sdl);
     // A manager that covers the whole output instead (XWayland's) has
     // answered all the same.
     LinuxSettleForManager(CoversTheMode, since);
+    LinuxEnsureFullscreenOnServer(CoversTheMode);
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -16,9 +16,8 @@ const WPARAM kMkLButton = 0x0001;  // WM_LBUTTONDOWN's wParam: the left button i
 
 bool g_endRequested = false;
 bool g_altGrDown = false;  // AltGr is held: the platform has it as Ctrl and Alt
-bool g_destroySent = false;
 
-bool IsOurs(Uint32 windowID) { return g_sdlWindow && windowID == SDL_GetWindowID(g_sdlWindow); }
+bool IsOurs(Uint32 windowID) { return g_window.sdl && windowID == SDL_GetWindowID(g_window.sdl); }
 
 void Post(UINT message, WPARAM vk) { LinuxPostMessage(LinuxWindowHandle(), message, vk, 0); }
 
@@ -60,7 +59,7 @@ void PostLeftButton(const SDL_MouseButtonEvent& button) {
     HWND hwnd = LinuxWindowHandle();
     if (!hwnd || !IsOurs(button.windowID) || button.button != SDL_BUTTON_LEFT) return;
     int width = 0, height = 0;
-    SDL_GetWindowSize(g_sdlWindow, &width, &height);
+    SDL_GetWindowSize(g_window.sdl, &width, &height);
     if (button.x < 0 || button.y < 0 || button.x >= width || button.y >= height) return;
     bool down = button.type == SDL_MOUSEBUTTONDOWN;
     LinuxPostMessage(hwnd, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? kMkLButton : 0,
@@ -71,19 +70,19 @@ void RouteWindowEvent(const SDL_WindowEvent& event) {
     if (!IsOurs(event.windowID)) return;
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (!g_windowMinimized) {
-                bool maximized = (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+            if (!g_window.minimized) {
+                bool maximized = (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_MAXIMIZED) != 0;
                 LinuxReportClientSize(event.data1, event.data2,
                                       maximized ? kSizeMaximized : kSizeRestored);
             }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            g_windowMinimized = true;
+            g_window.minimized = true;
             LinuxReportClientSize(0, 0, kSizeMinimized);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-            g_windowMinimized = false;
+            g_window.minimized = false;
             LinuxReportCurrentSize();
             break;
         case SDL_WINDOWEVENT_SHOWN:
@@ -91,8 +90,8 @@ void RouteWindowEvent(const SDL_WindowEvent& event) {
             [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             // Mapped again without a word of restoring it: SDL's state tells.
-            if (g_windowMinimized && !(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_MINIMIZED)) {
-                g_windowMinimized = false;
+            if (g_window.minimized && !(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_MINIMIZED)) {
+                g_window.minimized = false;
                 LinuxReportCurrentSize();
             }
             break;
@@ -118,12 +117,12 @@ void Route(const SDL_Event& event) {
             RouteWindowEvent(event.window);
             break;
         case SDL_SYSWMEVENT:
-            switch (LinuxNoteX11Event(event.syswm.msg, g_sdlWindow)) {
+            switch (LinuxNoteX11Event(event.syswm.msg, g_window.sdl)) {
                 case kX11NoteWindowDestroyed:
-                    LinuxNoteWindowLost();
+                    LinuxNoteWindowDestroyedElsewhere();
                     break;
                 case kX11NoteManagerAnswer:
-                    ++g_windowManagerAnswers;
+                    ++g_window.managerAnswers;
                     break;
                 default:
                     break;
@@ -137,7 +136,7 @@ void Route(const SDL_Event& event) {
             break;
         case SDL_QUIT:  // SIGINT or SIGTERM
             g_endRequested = true;
-            if (g_sdlWindow) LinuxPostMessage(LinuxWindowHandle(), WM_CLOSE, 0, 0);
+            if (g_window.sdl) LinuxPostMessage(LinuxWindowHandle(), WM_CLOSE, 0, 0);
             break;
         default:
             break;
@@ -147,9 +146,8 @@ void Route(const SDL_Event& event) {
 // A window that another client destroyed is destroyed for the program
 // too: its procedure hears of it once, as on the platform.
 void SendDestroyOnce() {
-    if (!g_sdlWindow || g_destroySent || !LinuxWindowLost()) return;
-    g_destroySent = true;
-    g_windowGone = true;
+    if (!g_window.sdl || g_window.destroyedElsewhere || !LinuxWindowDestroyedElsewhere()) return;
+    g_window.destroyedElsewhere = true;
     LinuxSendMessage(LinuxWindowHandle(), WM_DESTROY, 0, 0);
 }
 
@@ -177,5 +175,4 @@ bool LinuxEndRequested() { return g_endRequested; }
 void LinuxResetEvents() {
     g_endRequested = false;
     g_altGrDown = false;
-    g_destroySent = false;
 }

@@ -21,6 +21,6 @@ bool LinuxSettleUntil(bool (*done)(), Uint32 timeoutMs) {
             return false;
         }
         // The manager's answer comes as events: wake for it at once.
-        LinuxAwaitServer(g_sdlWindow, kLookEveryMs);
+        LinuxAwaitServer(g_window.sdl, kLookEveryMs);
     }
 }

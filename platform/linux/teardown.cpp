@@ -5,9 +5,7 @@
 #include "event_pump.h"
 #include "message_queue.h"
 #include "video.h"
-#include "window_create.h"
 #include "window_record.h"
-#include "window_style.h"
 #include "x11_guard.h"
 
 void LinuxDestroyWindow(HWND hwnd) {
@@ -15,11 +13,9 @@ void LinuxDestroyWindow(HWND hwnd) {
     LinuxDeleteContexts();
     LinuxRestoreDisplayMode();
     LinuxDropMessages(hwnd);
-    SDL_DestroyWindow(g_sdlWindow);
+    SDL_DestroyWindow(g_window.sdl);
     LinuxGuardWindow(nullptr);
     LinuxForgetWindow();
-    LinuxForgetShown();
-    LinuxResetWindowStyle();
     LinuxResetEvents();
 }
 

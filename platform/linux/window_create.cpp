@@ -32,38 +32,34 @@ struct WindowClass {
 
 WindowClass g_class;
 
-bool g_windowShown = false;
-int g_createX = 0, g_createY = 0, g_createWidth = 0, g_createHeight = 0;
-
 bool IsClass(LPCSTR name) {
     return g_class.used && name && (uintptr_t)name >= 0x10000 &&
            strcasecmp(g_class.name, name) == 0;
 }
 
-bool IsMapped() { return LinuxWindowMapped(g_sdlWindow); }
+bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
 
 // The manager's presence is asked of the X server rather than waited for.
 // The window is mapped here, not by SDL, which would wait for the manager
 // to map it beyond the reach of SIGINT and SIGTERM; a manager that never
 // maps it leaves the program to end on those like any wait.
 void ShowForTheFirstTime() {
-    g_windowShown = true;
-    LinuxNoteWindowManager(LinuxWindowManagerPresent(g_sdlWindow));
-    bool mapping = LinuxRequestMap(g_sdlWindow);
+    g_window.shown = true;
+    LinuxNoteWindowManager(LinuxWindowManagerPresent(g_window.sdl));
+    bool mapping = LinuxRequestMap(g_window.sdl);
     // The joysticks start while the server and the manager map the window:
     // this process only waits for them then.
     LinuxStartJoysticks();
     if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
-    SDL_ShowWindow(g_sdlWindow);  // mapped already: SDL only notes it
+    SDL_ShowWindow(g_window.sdl);  // mapped already: SDL only notes it
     // Only now does the window manager tell its frame: fit the outer
     // rectangle asked for at creation around the client area.
     LinuxLearnFrame();
-    LinuxPlaceWindow(g_createX, g_createY, g_createWidth, g_createHeight);
+    LinuxPlaceWindow(g_window.createX, g_window.createY, g_window.createWidth,
+                     g_window.createHeight);
 }
 
 }  // namespace
-
-void LinuxForgetShown() { g_windowShown = false; }
 
 // Nobody else gives it: the server's own focus follows the pointer, and a
 // pointer outside the window (the centre of any screen larger than twice
@@ -71,7 +67,7 @@ void LinuxForgetShown() { g_windowShown = false; }
 // it; the layer maps the window itself, so the window's first SHOWN event,
 // like every later one, takes it here.
 void LinuxTakeFocusUnmanaged() {
-    if (g_sdlWindow && g_windowShown && !g_windowManaged) LinuxRequestFocus(g_sdlWindow);
+    if (g_window.sdl && g_window.shown && !g_window.managed) LinuxRequestFocus(g_window.sdl);
 }
 
 // ---- Window class -------------------------------------------------------------------
@@ -101,7 +97,7 @@ BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) {
 
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                      int height, HWND, HMENU, HINSTANCE, void*) {
-    if (!IsClass(className) || g_sdlWindow) return nullptr;  // room for one window
+    if (!IsClass(className) || g_window.sdl) return nullptr;  // room for one window
     if (!LinuxEnsureVideo()) return nullptr;
 
     // Hidden until its procedure and style are in place; shown below.
@@ -112,26 +108,27 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     int clientHeight = height > 0 ? height : 1;
     const char* text = title ? title : "";
     LinuxPrepareVisual();
-    g_sdlWindow =
+    g_window.sdl =
         SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags | SDL_WINDOW_OPENGL);
-    g_sdlWindowHasGl = g_sdlWindow != nullptr;
+    g_window.hasGl = g_window.sdl != nullptr;
     // A display without OpenGL (no GLX) still gets its window, without a
     // pixel format.
-    if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags);
-    if (!g_sdlWindow) {
+    if (!g_window.sdl)
+        g_window.sdl = SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags);
+    if (!g_window.sdl) {
         LinuxForgetWindow();
         return nullptr;
     }
-    LinuxGuardWindow(g_sdlWindow);
+    LinuxGuardWindow(g_window.sdl);
 
-    g_windowProc = g_class.proc;
-    g_windowStyle = (LONG)style & ~WS_VISIBLE;
-    g_createX = x;
-    g_createY = y;
-    g_createWidth = width;
-    g_createHeight = height;
+    g_window.proc = g_class.proc;
+    g_window.style = (LONG)style & ~WS_VISIBLE;
+    g_window.createX = x;
+    g_window.createY = y;
+    g_window.createWidth = width;
+    g_window.createHeight = height;
     SDL_Surface* icon = LinuxIconSurface(g_class.icon ? g_class.icon : g_class.smallIcon);
-    if (icon) SDL_SetWindowIcon(g_sdlWindow, icon);
+    if (icon) SDL_SetWindowIcon(g_window.sdl, icon);
 
     if (style & WS_VISIBLE) ShowForTheFirstTime();
     // Now, not in the first joyGetPosEx: that runs inside a measured frame.
@@ -144,8 +141,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
 // Every show command the program passes shows the window.
 BOOL ShowWindow(HWND hwnd, int) {
     if (!LinuxIsWindow(hwnd)) return FALSE;
-    bool wasVisible = (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_HIDDEN) == 0;
-    if (!g_windowShown) ShowForTheFirstTime();
+    bool wasVisible = (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) == 0;
+    if (!g_window.shown) ShowForTheFirstTime();
     LinuxPumpEvents();
     LinuxReportCurrentSize();
     return wasVisible ? TRUE : FALSE;

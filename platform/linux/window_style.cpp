@@ -15,19 +15,6 @@ namespace {
 // unframe or size the window.
 const Uint32 kManagerWaitMs = 500;
 
-struct Frame {
-    int top, left, bottom, right;
-    bool operator==(const Frame& o) const {
-        return top == o.top && left == o.left && bottom == o.bottom && right == o.right;
-    }
-};
-
-bool g_borderedFrameKnown = false;
-Frame g_borderedFrame = {0, 0, 0, 0};
-bool g_stylePending = false;
-bool g_placed = false;
-int g_placeX = 0, g_placeY = 0, g_placeWidth = 0, g_placeHeight = 0;
-
 // A manager answers a request for a rectangle with configures of the
 // window, also where it keeps a placement of its own (a tiling manager,
 // Weston's). It may take a few steps (a new frame, then the size): a wait
@@ -43,8 +30,8 @@ bool (*g_asked)() = nullptr;
 bool AskedOrAnswered() {
     if (g_asked()) return true;
     Uint32 now = SDL_GetTicks();
-    if (g_windowManagerAnswers != g_answersSeen) {
-        g_answersSeen = g_windowManagerAnswers;
+    if (g_window.managerAnswers != g_answersSeen) {
+        g_answersSeen = g_window.managerAnswers;
         g_lastAnswerAt = now;
     }
     return g_answersSeen != g_answersSince && now - g_lastAnswerAt >= kAnswersPauseMs;
@@ -61,35 +48,35 @@ bool SettleForAnswer(bool (*asked)(), unsigned since) {
 // A manager that lists no frame extents among what it supports (i3,
 // Weston's) never tells a frame: no wait for one. One that lists them tells
 // every frame it puts on.
-bool FrameIsTold() { return g_windowManaged && g_windowFrameTold; }
+bool FrameIsTold() { return g_window.managed && g_window.frameTold; }
 
-Frame SdlFrame() {
-    Frame frame = {0, 0, 0, 0};
-    SDL_GetWindowBordersSize(g_sdlWindow, &frame.top, &frame.left, &frame.bottom, &frame.right);
+LinuxFrame SdlFrame() {
+    LinuxFrame frame = {0, 0, 0, 0};
+    SDL_GetWindowBordersSize(g_window.sdl, &frame.top, &frame.left, &frame.bottom, &frame.right);
     return frame;
 }
 
-bool HasFrame() { return !(SdlFrame() == Frame{0, 0, 0, 0}); }
+bool HasFrame() { return !(SdlFrame() == LinuxFrame{0, 0, 0, 0}); }
 
-bool IsFullscreen() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0; }
-bool IsShown() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_HIDDEN) == 0; }
-bool NotFullscreenOnServer() { return !LinuxServerSaysFullscreen(g_sdlWindow); }
-bool IsNotMaximized() { return (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_MAXIMIZED) == 0; }
+bool IsFullscreen() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool IsShown() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) == 0; }
+bool NotFullscreenOnServer() { return !LinuxServerSaysFullscreen(g_window.sdl); }
+bool IsNotMaximized() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_MAXIMIZED) == 0; }
 
 // The frame that the window's style gets: none for a popup or without a
 // manager, the manager's bordered frame otherwise.
-Frame ExpectedFrame() {
-    Frame none = {0, 0, 0, 0};
-    if (!g_windowManaged || !LinuxIsBordered(g_windowStyle)) return none;
-    return g_borderedFrameKnown ? g_borderedFrame : SdlFrame();
+LinuxFrame ExpectedFrame() {
+    LinuxFrame none = {0, 0, 0, 0};
+    if (!g_window.managed || !LinuxIsBordered(g_window.style)) return none;
+    return g_window.borderedFrameKnown ? g_window.borderedFrame : SdlFrame();
 }
 
 bool SdlHasStyle() {
-    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+    Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
     bool bordered = (flags & SDL_WINDOW_BORDERLESS) == 0;
     bool resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
-    return bordered == LinuxIsBordered(g_windowStyle) &&
-           resizable == LinuxIsResizable(g_windowStyle);
+    return bordered == LinuxIsBordered(g_window.style) &&
+           resizable == LinuxIsResizable(g_window.style);
 }
 
 enum Restyle { kRestyleNone, kRestyleDone, kRestyleWaits };
@@ -99,45 +86,44 @@ enum Restyle { kRestyleNone, kRestyleDone, kRestyleWaits };
 // the frame: then the change waits.
 Restyle ApplyStyle() {
     if (SdlHasStyle()) {
-        g_stylePending = false;
+        g_window.stylePending = false;
         return kRestyleNone;
     }
-    if (IsFullscreen() || (IsShown() && !LinuxWindowViewable(g_sdlWindow))) {
-        g_stylePending = true;
+    if (IsFullscreen() || (IsShown() && !LinuxWindowViewable(g_window.sdl))) {
+        g_window.stylePending = true;
         return kRestyleWaits;
     }
-    g_stylePending = false;
+    g_window.stylePending = false;
     // Back to back, sizing first: the manager frames a resizable window
     // differently, and then puts on the final frame at once.
-    SDL_SetWindowResizable(g_sdlWindow, LinuxIsResizable(g_windowStyle) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowBordered(g_sdlWindow, LinuxIsBordered(g_windowStyle) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(g_window.sdl, LinuxIsResizable(g_window.style) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowBordered(g_window.sdl, LinuxIsBordered(g_window.style) ? SDL_TRUE : SDL_FALSE);
     return kRestyleDone;
 }
 
-Frame g_wantFrame = {0, 0, 0, 0};
-int g_wantWidth = 0, g_wantHeight = 0;
-
 // SDL moves the client by the frame it has: the manager's frame for the
 // new style must have come before the window is placed.
-bool HasWantedFrame() { return SdlFrame() == g_wantFrame; }
+bool HasWantedFrame() { return SdlFrame() == g_window.wantFrame; }
 
 bool IsAsWanted() {
     int width = 0, height = 0, x = 0, y = 0;
-    SDL_GetWindowSize(g_sdlWindow, &width, &height);
-    SDL_GetWindowPosition(g_sdlWindow, &x, &y);
-    bool placed = g_windowPlacedByManager ||
-                  (x == g_placeX + g_wantFrame.left && y == g_placeY + g_wantFrame.top);
-    return HasWantedFrame() && width == g_wantWidth && height == g_wantHeight && placed;
+    SDL_GetWindowSize(g_window.sdl, &width, &height);
+    SDL_GetWindowPosition(g_window.sdl, &x, &y);
+    bool placed = g_window.placedByManager || (x == g_window.placeX + g_window.wantFrame.left &&
+                                               y == g_window.placeY + g_window.wantFrame.top);
+    return HasWantedFrame() && width == g_window.wantWidth && height == g_window.wantHeight &&
+           placed;
 }
 
-// A window that has left full screen is out of it on the server too: KWin
-// now and then puts a window that has just left it back into full screen
-// by itself. Asked of the server, and corrected once; says whether it was.
+// A window that has left full screen is out of it on the server too, and
+// one in full screen in it: KWin now and then puts a window that has just
+// left it back into full screen by itself, or leaves a request for it
+// unanswered. Asked of the server, and corrected once; says whether it was.
 bool LeaveStrayFullscreen() {
-    if (!g_windowManaged || IsFullscreen() || !IsShown() || g_windowMinimized) return false;
-    if (!LinuxServerSaysFullscreen(g_sdlWindow)) return false;
-    unsigned since = g_windowManagerAnswers;
-    LinuxRequestLeaveFullscreen(g_sdlWindow);
+    if (!g_window.managed || IsFullscreen() || !IsShown() || g_window.minimized) return false;
+    if (!LinuxServerSaysFullscreen(g_window.sdl)) return false;
+    unsigned since = g_window.managerAnswers;
+    LinuxRequestFullscreenState(g_window.sdl, false);
     SettleForAnswer(NotFullscreenOnServer, since);
     return true;
 }
@@ -145,79 +131,75 @@ bool LeaveStrayFullscreen() {
 // Whether the manager mapped the window somewhere else than it was created
 // (a tiling manager, Weston's): such a manager keeps placing it itself, and
 // a request's position is not waited for.
-bool g_placementNoted = false;
-
 void NotePlacement(int x, int y) {
-    if (g_placementNoted || !g_windowManaged || !IsShown() || g_windowMinimized) return;
-    g_placementNoted = true;
-    Frame frame = SdlFrame();
+    if (g_window.placementNoted || !g_window.managed || !IsShown() || g_window.minimized) return;
+    g_window.placementNoted = true;
+    LinuxFrame frame = SdlFrame();
     int clientX = 0, clientY = 0;
-    SDL_GetWindowPosition(g_sdlWindow, &clientX, &clientY);
-    g_windowPlacedByManager = clientX - frame.left != x || clientY - frame.top != y;
+    SDL_GetWindowPosition(g_window.sdl, &clientX, &clientY);
+    g_window.placedByManager = clientX - frame.left != x || clientY - frame.top != y;
 }
-
-// Where the last request to the manager put the window's outer corner.
-int g_requestX = 0, g_requestY = 0;
 
 // Under a manager the request goes to the X server directly, size and
 // position in one: SDL's own calls each poll for the manager's answer in
 // steps of 10 ms, where the wait that follows them wakes on it. The
 // position asked of a manager is the frame's corner (the window's gravity
 // is north-west): requestX, requestY.
-void SetClientRect(const Frame& frame, bool managed, int requestX, int requestY) {
-    int clientWidth = g_placeWidth - frame.left - frame.right;
-    int clientHeight = g_placeHeight - frame.top - frame.bottom;
-    g_wantFrame = frame;
-    g_wantWidth = clientWidth > 0 ? clientWidth : 1;
-    g_wantHeight = clientHeight > 0 ? clientHeight : 1;
-    int clientX = g_placeX + frame.left, clientY = g_placeY + frame.top;
+void SetClientRect(const LinuxFrame& frame, bool managed, int requestX, int requestY) {
+    int clientWidth = g_window.placeWidth - frame.left - frame.right;
+    int clientHeight = g_window.placeHeight - frame.top - frame.bottom;
+    g_window.wantFrame = frame;
+    g_window.wantWidth = clientWidth > 0 ? clientWidth : 1;
+    g_window.wantHeight = clientHeight > 0 ? clientHeight : 1;
+    int clientX = g_window.placeX + frame.left, clientY = g_window.placeY + frame.top;
     // Without a manager SDL's record is the server's: a window already
     // where it is asked to be needs no request, nor SDL's round trips.
-    if (!g_windowManaged && IsAsWanted()) return;
+    if (!g_window.managed && IsAsWanted()) return;
     if (managed) {
-        g_requestX = requestX;
-        g_requestY = requestY;
-        if (LinuxRequestGeometry(g_sdlWindow, requestX, requestY, g_wantWidth, g_wantHeight,
-                                 !LinuxIsResizable(g_windowStyle))) {
+        g_window.requestX = requestX;
+        g_window.requestY = requestY;
+        if (LinuxRequestGeometry(g_window.sdl, requestX, requestY, g_window.wantWidth,
+                                 g_window.wantHeight, !LinuxIsResizable(g_window.style))) {
             return;
         }
     }
-    SDL_SetWindowSize(g_sdlWindow, g_wantWidth, g_wantHeight);
+    SDL_SetWindowSize(g_window.sdl, g_window.wantWidth, g_window.wantHeight);
     // SDL places the client area and moves the frame with it.
-    SDL_SetWindowPosition(g_sdlWindow, clientX, clientY);
+    SDL_SetWindowPosition(g_window.sdl, clientX, clientY);
 }
 
 }  // namespace
 
 void LinuxNoteWindowManager(bool present) {
-    g_windowManaged = present;
-    g_windowFrameTold = present && LinuxManagerTellsFrames(g_sdlWindow);
-    g_windowPlacedByManager = false;
-    g_placementNoted = false;
+    g_window.managed = present;
+    g_window.frameTold = present && LinuxManagerTellsFrames(g_window.sdl);
+    g_window.placedByManager = false;
+    g_window.placementNoted = false;
     // The manager's answers count from the first show on.
-    g_windowManagerAnswers = 0;
+    g_window.managerAnswers = 0;
 }
 
 void LinuxLearnFrame() {
-    if (!g_windowManaged || g_borderedFrameKnown || !LinuxIsBordered(g_windowStyle)) return;
-    if (!IsShown() || IsFullscreen() || g_windowMinimized) return;
+    if (!g_window.managed || g_window.borderedFrameKnown || !LinuxIsBordered(g_window.style))
+        return;
+    if (!IsShown() || IsFullscreen() || g_window.minimized) return;
     if (!FrameIsTold() || LinuxSettleUntil(HasFrame, kManagerWaitMs)) {
-        g_borderedFrame = SdlFrame();
-        g_borderedFrameKnown = true;
+        g_window.borderedFrame = SdlFrame();
+        g_window.borderedFrameKnown = true;
     }
 }
 
 void LinuxPlaceWindow(int x, int y, int width, int height) {
-    if (!g_sdlWindow) return;
-    g_placed = true;
-    g_placeX = x;
-    g_placeY = y;
-    g_placeWidth = width;
-    g_placeHeight = height;
+    if (!g_window.sdl) return;
+    g_window.placed = true;
+    g_window.placeX = x;
+    g_window.placeY = y;
+    g_window.placeWidth = width;
+    g_window.placeHeight = height;
     // A maximised window takes a size of its own only once it is restored.
     if (!IsNotMaximized()) {
-        unsigned since = g_windowManagerAnswers;
-        SDL_RestoreWindow(g_sdlWindow);
+        unsigned since = g_window.managerAnswers;
+        SDL_RestoreWindow(g_window.sdl);
         SettleForAnswer(IsNotMaximized, since);
     }
     NotePlacement(x, y);
@@ -227,86 +209,87 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
         LinuxReportCurrentSize();
         return;
     }
-    bool managed = g_windowManaged && restyle != kRestyleWaits && IsShown() && !g_windowMinimized;
+    bool managed = g_window.managed && restyle != kRestyleWaits && IsShown() && !g_window.minimized;
     if (managed && restyle == kRestyleDone) {
         LinuxLearnFrame();
-        g_wantFrame = ExpectedFrame();
+        g_window.wantFrame = ExpectedFrame();
         if (FrameIsTold()) LinuxSettleUntil(HasWantedFrame, kManagerWaitMs);
     }
-    unsigned since = g_windowManagerAnswers;
+    unsigned since = g_window.managerAnswers;
     // The manager puts the frame it gives the new style at the corner asked
     // for, whatever frame the window has while the request travels.
-    SetClientRect(ExpectedFrame(), managed, g_placeX, g_placeY);
+    SetClientRect(ExpectedFrame(), managed, g_window.placeX, g_window.placeY);
     if (managed && !SettleForAnswer(IsAsWanted, since)) {
         // The manager framed or placed it otherwise than asked: once more,
         // from what the server reports now. Once the client has the size
         // asked for, the request has been taken, and where the client
         // went shows how far the manager's idea of the corner is off.
         // A manager that gave a size of its own, or no answer, keeps it.
-        Frame now = SdlFrame();
+        LinuxFrame now = SdlFrame();
         int width = 0, height = 0, x = 0, y = 0;
-        SDL_GetWindowSize(g_sdlWindow, &width, &height);
-        SDL_GetWindowPosition(g_sdlWindow, &x, &y);
-        bool taken = width == g_wantWidth && height == g_wantHeight;
-        bool placeOff = taken && HasWantedFrame() && !g_windowPlacedByManager;
+        SDL_GetWindowSize(g_window.sdl, &width, &height);
+        SDL_GetWindowPosition(g_window.sdl, &x, &y);
+        bool taken = width == g_window.wantWidth && height == g_window.wantHeight;
+        bool placeOff = taken && HasWantedFrame() && !g_window.placedByManager;
         if (!HasWantedFrame() || placeOff) {
-            int offX = placeOff ? g_placeX + now.left - x : 0;
-            int offY = placeOff ? g_placeY + now.top - y : 0;
-            since = g_windowManagerAnswers;
-            SetClientRect(now, managed, g_requestX + offX, g_requestY + offY);
+            int offX = placeOff ? g_window.placeX + now.left - x : 0;
+            int offY = placeOff ? g_window.placeY + now.top - y : 0;
+            since = g_window.managerAnswers;
+            SetClientRect(now, managed, g_window.requestX + offX, g_window.requestY + offY);
             SettleForAnswer(IsAsWanted, since);
         }
     }
     if (managed && LeaveStrayFullscreen()) {
-        since = g_windowManagerAnswers;
-        SetClientRect(ExpectedFrame(), managed, g_placeX, g_placeY);
+        since = g_window.managerAnswers;
+        SetClientRect(ExpectedFrame(), managed, g_window.placeX, g_window.placeY);
         SettleForAnswer(IsAsWanted, since);
     }
     LinuxReportCurrentSize();
 }
 
+void LinuxEnsureFullscreenOnServer(bool (*done)()) {
+    if (!g_window.sdl || !g_window.managed || !IsFullscreen() || g_window.minimized) return;
+    if (LinuxServerSaysFullscreen(g_window.sdl)) return;
+    unsigned since = g_window.managerAnswers;
+    LinuxRequestFullscreenState(g_window.sdl, true);
+    SettleForAnswer(done, since);
+}
+
 bool LinuxSettleForManager(bool (*done)(), unsigned since) {
-    if (!g_windowManaged) return LinuxSettleUntil(done, kManagerWaitMs);
+    if (!g_window.managed) return LinuxSettleUntil(done, kManagerWaitMs);
     return SettleForAnswer(done, since);
 }
 
-void LinuxMarkStylePending() { g_stylePending = true; }
-
 void LinuxUnframeForFullscreen() {
-    if (!g_sdlWindow || !g_windowManaged || IsFullscreen() || g_windowMinimized) return;
-    if ((SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS) != 0) return;
+    if (!g_window.sdl || !g_window.managed || IsFullscreen() || g_window.minimized) return;
+    if ((SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS) != 0) return;
     // SDL waits on a shown window until it is viewable: not for one off the screen.
-    if (IsShown() && !LinuxWindowViewable(g_sdlWindow)) return;
+    if (IsShown() && !LinuxWindowViewable(g_window.sdl)) return;
     // The manager takes the property before the full-screen request that
     // follows it on the same connection: no wait for its answer.
-    SDL_SetWindowBordered(g_sdlWindow, SDL_FALSE);
-    g_windowUnframedForFullscreen = true;
+    SDL_SetWindowBordered(g_window.sdl, SDL_FALSE);
+    g_window.unframedForFullscreen = true;
     // The style in force comes back out of full screen, whatever follows.
-    g_stylePending = true;
+    g_window.stylePending = true;
 }
 
 void LinuxReframeAfterFullscreen() {
-    if (!g_sdlWindow || !g_windowUnframedForFullscreen) return;
-    g_windowUnframedForFullscreen = false;
+    if (!g_window.sdl || !g_window.unframedForFullscreen) return;
+    g_window.unframedForFullscreen = false;
     // SDL leaves a full-screen window's decorations alone: asked directly.
-    LinuxRequestDecorations(g_sdlWindow, true);
+    LinuxRequestDecorations(g_window.sdl, true);
 }
 
 void LinuxApplyPendingStyle() {
-    if (!g_stylePending || !g_sdlWindow || g_windowMinimized || IsFullscreen()) return;
-    if (IsShown() && !LinuxWindowViewable(g_sdlWindow)) return;
-    g_stylePending = false;
-    if (g_placed) {
-        LinuxPlaceWindow(g_placeX, g_placeY, g_placeWidth, g_placeHeight);
+    if (!g_window.stylePending || !g_window.sdl || g_window.minimized || IsFullscreen()) return;
+    if (IsShown() && !LinuxWindowViewable(g_window.sdl)) return;
+    g_window.stylePending = false;
+    if (g_window.placed) {
+        LinuxPlaceWindow(g_window.placeX, g_window.placeY, g_window.placeWidth,
+                         g_window.placeHeight);
     } else {
         ApplyStyle();
     }
-}
-
-void LinuxResetWindowStyle() {
-    g_borderedFrameKnown = false;
-    g_stylePending = false;
-    g_placed = false;
 }
 
 // ---- The calls ---------------------------------------------------------------------
@@ -316,9 +299,9 @@ void LinuxResetWindowStyle() {
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
     if (!LinuxIsWindow(hwnd) || index != GWL_STYLE) return 0;
     bool visible = IsShown();
-    LONG previous = g_windowStyle | (visible ? WS_VISIBLE : 0);
-    g_windowStyle = value & ~WS_VISIBLE;
-    g_stylePending = true;
+    LONG previous = g_window.style | (visible ? WS_VISIBLE : 0);
+    g_window.style = value & ~WS_VISIBLE;
+    g_window.stylePending = true;
     return previous;
 }
 
@@ -326,6 +309,6 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
     if (!LinuxIsWindow(hwnd)) return FALSE;
     LinuxPlaceWindow(x, y, width, height);
     LinuxTakeFocusUnmanaged();  // placing activates the window on the platform
-    if (after == HWND_TOP) SDL_RaiseWindow(g_sdlWindow);
+    if (after == HWND_TOP) SDL_RaiseWindow(g_window.sdl);
     return TRUE;
 }

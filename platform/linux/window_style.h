@@ -18,14 +18,17 @@ void LinuxLearnFrame();
 // the display mode has it.
 void LinuxPlaceWindow(int x, int y, int width, int height);
 // Pumps until done() holds, or under a manager until its answers (the
-// window's configures) since `since` (g_windowManagerAnswers as it was
+// window's configures) since `since` (g_window.managerAnswers as it was
 // before the request) have paused; a manager that answers nothing at all is
 // given up on after a while. Returns done().
 bool LinuxSettleForManager(bool (*done)(), unsigned since);
-// The style last set waits to be given to the window (SDL would block on a
-// window off the screen, and leaves a full-screen one alone).
-void LinuxMarkStylePending();
-// Gives it once the window can take it.
+// With a manager, once a full-screen request has been answered: a window
+// that the server does not hold in full screen is asked for it once more,
+// and the wait lasts until done() or the manager's answers pause.
+void LinuxEnsureFullscreenOnServer(bool (*done)());
+// Gives the style last set, where it waits to be given to the window (SDL
+// would block on a window off the screen, and leaves a full-screen one
+// alone), once the window can take it.
 void LinuxApplyPendingStyle();
 // Under a manager, before it is asked for full screen: takes the frame off.
 // A manager that finds a framed window already covering the monitor that it
@@ -36,5 +39,3 @@ void LinuxUnframeForFullscreen();
 // that the manager restores a framed window. One that comes back unframed
 // and as large as the monitor, Mutter takes for full screen again.
 void LinuxReframeAfterFullscreen();
-// Forgets what was learnt of the manager and the pending style.
-void LinuxResetWindowStyle();

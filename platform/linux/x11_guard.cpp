@@ -24,17 +24,17 @@
 namespace {
 
 XErrorHandler g_nextHandler = nullptr;
-Display* g_display = nullptr;
-XID g_window = 0;
-bool g_windowLost = false;
+Display* g_watchedDisplay = nullptr;
+XID g_watchedWindow = 0;
+bool g_destroyedElsewhere = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
-    if (g_window && error->resourceid == g_window &&
+    if (g_watchedWindow && error->resourceid == g_watchedWindow &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
-        g_windowLost = true;
+        g_destroyedElsewhere = true;
     }
-    if (g_windowLost) return 0;
+    if (g_destroyedElsewhere) return 0;
     return g_nextHandler ? g_nextHandler(display, error) : 0;
 }
 
@@ -55,13 +55,13 @@ void LinuxGuardX11Errors() {
 
 void LinuxGuardWindow(SDL_Window* window) {
     // The answers to requests about the window before come in first.
-    if (g_display) XSync(g_display, False);
-    g_display = nullptr;
-    g_window = 0;
-    g_windowLost = false;
-    LinuxX11WindowOf(window, &g_display, &g_window);
+    if (g_watchedDisplay) XSync(g_watchedDisplay, False);
+    g_watchedDisplay = nullptr;
+    g_watchedWindow = 0;
+    g_destroyedElsewhere = false;
+    LinuxX11WindowOf(window, &g_watchedDisplay, &g_watchedWindow);
 }
 
-void LinuxNoteWindowLost() { g_windowLost = g_window != 0; }
+void LinuxNoteWindowDestroyedElsewhere() { g_destroyedElsewhere = g_watchedWindow != 0; }
 
-bool LinuxWindowLost() { return g_windowLost; }
+bool LinuxWindowDestroyedElsewhere() { return g_destroyedElsewhere; }

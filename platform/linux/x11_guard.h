@@ -11,8 +11,9 @@
 void LinuxGuardX11Errors();
 // The window whose loss the guard watches for.
 void LinuxGuardWindow(SDL_Window* window);
-// The watched window is known to be gone: every later error is the echo of
-// requests about it.
-void LinuxNoteWindowLost();
-// Whether the watched window has been found gone (by an error or an event).
-bool LinuxWindowLost();
+// The watched window is known to be destroyed by another client: every
+// later error is the echo of requests about it.
+void LinuxNoteWindowDestroyedElsewhere();
+// Whether the watched window has been found destroyed by another client (by
+// an error or an event); the window's record hears of it from the pump.
+bool LinuxWindowDestroyedElsewhere();

@@ -140,7 +140,7 @@ bool LinuxServerSaysFullscreen(SDL_Window* window) {
     return held;
 }
 
-void LinuxRequestLeaveFullscreen(SDL_Window* window) {
+void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
@@ -150,8 +150,8 @@ void LinuxRequestLeaveFullscreen(SDL_Window* window) {
     event.xclient.window = xwindow;
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
-    const long kRemove = 0, kFromApplication = 1;
-    event.xclient.data.l[0] = kRemove;
+    const long kRemove = 0, kAdd = 1, kFromApplication = 1;
+    event.xclient.data.l[0] = fullscreen ? kAdd : kRemove;
     event.xclient.data.l[1] = (long)XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     event.xclient.data.l[3] = kFromApplication;
     XSendEvent(display, DefaultRootWindow(display), False,

@@ -26,9 +26,9 @@ bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int heigh
 // Whether the window's _NET_WM_STATE on the server holds full screen; false
 // where it cannot be told.
 bool LinuxServerSaysFullscreen(SDL_Window* window);
-// Asks the window manager to take the window out of full screen
-// (_NET_WM_STATE), without waiting for the answer.
-void LinuxRequestLeaveFullscreen(SDL_Window* window);
+// Asks the window manager to put the window into full screen or take it
+// out (_NET_WM_STATE), without waiting for the answer.
+void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen);
 // Asks the window manager for the window's decorations (the Motif hints)
 // without waiting for the answer, the way SDL asks for them; false where
 // SDL must do it.

@@ -52,7 +52,7 @@ std::vector<MSG> DrainMessages() {
     return taken;
 }
 
-Uint32 LayerWindowId() { return g_sdlWindow ? SDL_GetWindowID(g_sdlWindow) : 0; }
+Uint32 LayerWindowId() { return g_window.sdl ? SDL_GetWindowID(g_window.sdl) : 0; }
 
 namespace {
 

@@ -46,7 +46,7 @@ TEST_F(DisplayMode, NotOfferedChangesNothingAndThePopupCoversTheTopLeft) {
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
     EXPECT_TRUE(g_records.empty());
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
-    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_FULLSCREEN);
 
     BecomePopup(hwnd);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
@@ -54,7 +54,7 @@ TEST_F(DisplayMode, NotOfferedChangesNothingAndThePopupCoversTheTopLeft) {
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
-    EXPECT_TRUE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS);
 
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
@@ -113,7 +113,7 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
         DEVMODEA mode = ModeRecord(640, 480, 32, kAllFields);
         EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
         EXPECT_EQ(ScreenSize(), (Size{640, 480}));
-        EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN)
+        EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_FULLSCREEN)
             << "the mode alone: without a manager the window needs nothing more";
         BecomePopup(hwnd);
         EXPECT_EQ(ScreenSize(), (Size{640, 480}));
@@ -128,7 +128,7 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
         EXPECT_EQ(g.x, 0);
         EXPECT_EQ(g.y, 0);
         EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
-        EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
+        EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS);
     }
     EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
 
@@ -139,7 +139,7 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
     BecomePopup(hwnd);
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
     DrainMessages();  // the style in force reaches the window out of full screen
-    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+    Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
 }
@@ -230,13 +230,13 @@ TEST_F(NoModeWithManager, PopupOnTheDesktopAndBackToTheFramedWindow) {
 // at once. Here another client puts the mark on, as XWayland does.
 TEST_F(DisplayMode, XWaylandsMarkOfAnEmulatedModeIsSeen) {
     ASSERT_NE(Create(), nullptr);
-    EXPECT_FALSE(LinuxRandrModeEmulated(g_sdlWindow)) << "an X server of its own emulates nothing";
+    EXPECT_FALSE(LinuxRandrModeEmulated(g_window.sdl)) << "an X server of its own emulates nothing";
     std::string id = ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$"});
     ASSERT_FALSE(id.empty());
     id.erase(id.find_last_not_of("\n") + 1);
     ToolOutput({"xprop", "-id", id, "-f", "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", "32c", "-set",
                 "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", "0,0,640,480"});
-    EXPECT_TRUE(LinuxRandrModeEmulated(g_sdlWindow));
+    EXPECT_TRUE(LinuxRandrModeEmulated(g_window.sdl));
 }
 
 }  // namespace

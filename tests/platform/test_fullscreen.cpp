@@ -14,6 +14,7 @@ struct ManagerRow {
     std::vector<std::string> command;  // started with a fresh home
     // Why the row matters: what the manager did to the window.
     const char* why;
+    bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
 // The first two are installed for the tests; the others run where they are.
@@ -30,6 +31,10 @@ const ManagerRow kManagers[] = {
     {"mutter",
      {"dbus-run-session", "--", "mutter", "--x11", "--replace"},
      "takes an unframed window as large as the monitor for full screen"},
+    {"i3",
+     {"i3"},
+     "tiles the window, tells no frame and answers no request with the rectangle asked for",
+     false},
     {"kwin",
      {"dbus-run-session", "--", "kwin_x11"},
      "now and then puts a window that has just left full screen back into it"},
@@ -103,6 +108,14 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
             fputs("background: none\n", overlay);
             fclose(overlay);
         }
+        // i3's own configuration binds Alt+Enter and starts a wizard.
+        mkdir((home_ + "/.config").c_str(), 0700);
+        mkdir((home_ + "/.config/i3").c_str(), 0700);
+        FILE* i3 = fopen((home_ + "/.config/i3/config").c_str(), "w");
+        if (i3) {
+            fputs("font pango:monospace 8\nbindsym Mod4+q kill\n", i3);
+            fclose(i3);
+        }
         manager_ = StartProcess(
             row.command,
             ChildEnvironment({std::string("DISPLAY=") + getenv("DISPLAY"), "HOME=" + home_,
@@ -135,7 +148,9 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     Rectangle before = Now();
-    ASSERT_GT(before.frame.top, 0) << "the manager frames the window";
+    if (GetParam().tellsFrame) {
+        ASSERT_GT(before.frame.top, 0) << "the manager frames the window";
+    }
     Size client = LastReportedSize();
     ASSERT_EQ((Size{before.client.width, before.client.height}), client);
 

@@ -274,7 +274,7 @@ TEST_F(Messages, CloseRequestAndTerminationSignalsBecomeOneWmClose) {
         EXPECT_EQ(taken[0].message, (UINT)WM_CLOSE);
         EXPECT_EQ(taken[0].hwnd, hwnd_);
         ASSERT_EQ(RecordsOf(WM_CLOSE).size(), 1u) << "dispatched to the procedure";
-        EXPECT_NE(g_sdlWindow, nullptr) << "and the window is still there";
+        EXPECT_NE(g_window.sdl, nullptr) << "and the window is still there";
     }
 }
 
@@ -523,12 +523,12 @@ TEST_F(UnmanagedFocus, KeysReachTheWindowBackFromFullScreen) {
     // where it still thinks the window has it.
     ToolOutput({"xdotool", "windowfocus", rootId});
     ASSERT_TRUE(PumpUntil(
-        [] { return !(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_INPUT_FOCUS); }, 3000));
+        [] { return !(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_INPUT_FOCUS); }, 3000));
     SetWindowLongA(hwnd_, GWL_STYLE, (LONG)kPopupStyle);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
     ToolOutput({"xdotool", "windowfocus", rootId});
     ASSERT_TRUE(PumpUntil(
-        [] { return !(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_INPUT_FOCUS); }, 3000));
+        [] { return !(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_INPUT_FOCUS); }, 3000));
     SetWindowLongA(hwnd_, GWL_STYLE, (LONG)kWindowedStyle);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
     DrainMessages();

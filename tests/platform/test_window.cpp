@@ -156,7 +156,7 @@ TEST_F(Window, StyleGivesFrameSizingAndVisibility) {
         SCOPED_TRACE(c.what);
         HWND hwnd = Create(c.style);
         ASSERT_NE(hwnd, nullptr);
-        Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+        Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
         EXPECT_EQ(flags & c.flagsSet, c.flagsSet);
         EXPECT_EQ(flags & c.flagsClear, 0u);
         EXPECT_EQ(Create(c.style), nullptr) << "there is room for one window";
@@ -169,22 +169,22 @@ TEST_F(Window, StyleSwitchesBetweenWindowAndPopup) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle), (LONG)kWindowedStyle);
-    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS) << "not yet";
+    EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS) << "not yet";
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
-    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+    Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
 
     EXPECT_EQ(SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle), (LONG)kPopupStyle);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, SWP_FRAMECHANGED);
-    flags = SDL_GetWindowFlags(g_sdlWindow);
+    flags = SDL_GetWindowFlags(g_window.sdl);
     EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
 
     EXPECT_EQ(SetWindowLongA(hwnd, -20, 0), 0) << "only the style is kept";
     EXPECT_EQ(SetWindowLongA(nullptr, GWL_STYLE, kPopupStyle), 0);
     DrainMessages();
-    EXPECT_FALSE(SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS);
 }
 
 TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
@@ -357,7 +357,7 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
 
 // The X window beneath SDL's.
 bool XWindowOf(Display** display, XID* window) {
-    return LinuxX11WindowOf(g_sdlWindow, display, window);
+    return LinuxX11WindowOf(g_window.sdl, display, window);
 }
 
 // Ends the test process when a call does not come back within the time.
@@ -448,7 +448,7 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
 TEST_F(Window, WindowManagerIsAskedOfTheServer) {
     ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
     ASSERT_NE(Create(), nullptr);
-    EXPECT_FALSE(LinuxWindowManagerPresent(g_sdlWindow)) << "none runs";
+    EXPECT_FALSE(LinuxWindowManagerPresent(g_window.sdl)) << "none runs";
     Display* display = nullptr;
     XID window = 0;
     ASSERT_TRUE(XWindowOf(&display, &window));
@@ -475,7 +475,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
                             (unsigned char*)&named, 1);
         }
         XSync(display, False);
-        EXPECT_EQ(LinuxWindowManagerPresent(g_sdlWindow), c.present);
+        EXPECT_EQ(LinuxWindowManagerPresent(g_window.sdl), c.present);
     }
     XDeleteProperty(display, root, check);
     XDestroyWindow(display, stale);
@@ -485,7 +485,7 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
 
     ASSERT_TRUE(UsePrivateDisplay(kXvfbUnderOpenbox));
     ASSERT_NE(Create(), nullptr);
-    EXPECT_TRUE(LinuxWindowManagerPresent(g_sdlWindow)) << "openbox runs";
+    EXPECT_TRUE(LinuxWindowManagerPresent(g_window.sdl)) << "openbox runs";
 }
 
 // A client that takes the root's substructure redirection and never maps
@@ -551,23 +551,28 @@ TEST_F(Window, WaitLooksAgainWhileTheServerSendsNothing) {
     EXPECT_EQ(g_looks, 3);
 }
 
-// Another client destroys the window: the procedure hears WM_DESTROY once,
-// and nothing that follows ends the process with an X error.
-TEST_F(Window, DestroyedByAnotherClientIsOneWmDestroy) {
-    HWND hwnd = Create();
-    ASSERT_NE(hwnd, nullptr);
+// The window's pixel format and a rendering context, current: what the
+// program sets up before its first frame.
+HGLRC MakeCurrentContext(HDC hdc) {
     PIXELFORMATDESCRIPTOR request;
     memset(&request, 0, sizeof request);
     request.nSize = sizeof request;
     request.nVersion = 1;
     request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    HDC hdc = GetDC(hwnd);
-    ASSERT_TRUE(SetPixelFormat(hdc, ChoosePixelFormat(hdc, &request), &request));
+    if (!SetPixelFormat(hdc, ChoosePixelFormat(hdc, &request), &request)) {
+        ADD_FAILURE() << "the window's pixel format could not be set";
+        return nullptr;
+    }
     HGLRC rc = wglCreateContext(hdc);
-    ASSERT_TRUE(wglMakeCurrent(hdc, rc));
-    glClear(GL_COLOR_BUFFER_BIT);
-    ASSERT_TRUE(SwapBuffers(hdc));
-    DrainMessages();
+    if (!wglMakeCurrent(hdc, rc)) {
+        ADD_FAILURE() << "the rendering context could not be made current";
+        return nullptr;
+    }
+    return rc;
+}
+
+// Another client of the X server destroys the window beneath SDL's.
+void DestroyFromAnotherClient() {
     Display* display = nullptr;
     XID window = 0;
     ASSERT_TRUE(XWindowOf(&display, &window));
@@ -576,6 +581,20 @@ TEST_F(Window, DestroyedByAnotherClientIsOneWmDestroy) {
     XDestroyWindow(other, window);
     XSync(other, False);
     XCloseDisplay(other);
+}
+
+// Another client destroys the window: the procedure hears WM_DESTROY once,
+// and nothing that follows ends the process with an X error.
+TEST_F(Window, DestroyedByAnotherClientIsOneWmDestroy) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    HDC hdc = GetDC(hwnd);
+    HGLRC rc = MakeCurrentContext(hdc);
+    ASSERT_NE(rc, nullptr);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(SwapBuffers(hdc));
+    DrainMessages();
+    DestroyFromAnotherClient();
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_DESTROY).empty(); }, 3000));
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_FALSE(SwapBuffers(hdc)) << "nothing left to present on";
@@ -586,6 +605,53 @@ TEST_F(Window, DestroyedByAnotherClientIsOneWmDestroy) {
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(rc);
     ReleaseDC(hwnd, hdc);
+}
+
+// The layer's tests open one window after another in one process: what the
+// layer kept of a window that was minimised, drawn on and destroyed by
+// another client does not reach the next, which behaves as a first window.
+TEST_F(Window, NextWindowStartsAfreshWhereTheLastEnded) {
+    HWND first = Create();
+    ASSERT_NE(first, nullptr);
+    HDC hdc = GetDC(first);
+    HGLRC rc = MakeCurrentContext(hdc);
+    ASSERT_NE(rc, nullptr);
+    ASSERT_TRUE(SwapBuffers(hdc));
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = LayerWindowId();
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    DrainMessages();
+    ASSERT_EQ(ReportedSizes().back(), (Size{0, 0}));
+    DestroyFromAnotherClient();
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_DESTROY).empty(); }, 3000));
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(first, hdc);
+    LinuxDestroyWindow(first);
+    g_records.clear();
+
+    HWND next = Create(WS_OVERLAPPEDWINDOW);  // hidden, the size of the first
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}})) << "its own WM_SIZE, not minimised";
+    EXPECT_FALSE(ShowWindow(next, SW_SHOWDEFAULT)) << "it was hidden";
+    EXPECT_TRUE(OnServer().viewable) << "its first show maps it";
+    hdc = GetDC(next);
+    rc = MakeCurrentContext(hdc);
+    ASSERT_NE(rc, nullptr) << "a pixel format of its own";
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(SwapBuffers(hdc)) << "it presents";
+    DrainMessages();
+    DestroyFromAnotherClient();
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_DESTROY).empty(); }, 3000));
+    EXPECT_EQ(RecordsOf(WM_DESTROY).size(), 1u);
+    EXPECT_EQ(RecordsOf(WM_DESTROY)[0].hwnd, next);
+    EXPECT_FALSE(SwapBuffers(hdc));
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(next, hdc);
 }
 
 // An ordinary window leaves the screen saver alone, as on the platform.
