@@ -47,6 +47,7 @@ const Desktop kDesktops[] = {
     {"i3", {DisplayServer::kXorgDummy, "i3"}, false, false},
     {"icewm", {DisplayServer::kXorgDummy, "icewm"}, true, true},
     {"xfwm4", {DisplayServer::kXorgDummy, "xfwm4"}, true, true},
+    {"metacity", {DisplayServer::kXorgDummy, "metacity"}, true, true},
     {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
 };
 

@@ -588,6 +588,48 @@ TEST_F(Window, DestroyedByAnotherClientIsOneWmDestroy) {
     ReleaseDC(hwnd, hdc);
 }
 
+// A manager frames the window and takes the frame away again (as metacity
+// does when the window loses or regains its frame) while the program asks
+// where the frame is, as SDL does around each change of full screen: the
+// query fails about a window that is gone, and the program goes on with
+// its own window.
+TEST_F(Window, QueryAboutAFrameItsManagerDestroyedEndsNothing) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    DrainMessages();
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    ::Window root = DefaultRootWindow(manager);
+    ::Window frame = XCreateSimpleWindow(manager, root, 0, 0, 650, 510, 0, 0, 0);
+    XReparentWindow(manager, window, frame, 5, 24);
+    XSync(manager, False);
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(display, window, &rootReturn, &parent, &children, &count));
+    if (children) XFree(children);
+    ASSERT_EQ(parent, frame);
+    // The manager's side, between the program's two requests.
+    XReparentWindow(manager, window, root, 0, 0);
+    XDestroyWindow(manager, frame);
+    XSync(manager, False);
+    XCloseDisplay(manager);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    EXPECT_FALSE(
+        XTranslateCoordinates(display, parent, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        << "the frame was still there";
+    XSync(display, False);
+    DrainMessages();
+    EXPECT_TRUE(RecordsOf(WM_DESTROY).empty()) << "the window itself is still there";
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 320, 200, 0);
+    DrainMessages();
+    EXPECT_TRUE(RecordsOf(WM_DESTROY).empty());
+    EXPECT_EQ(ReportedSizes().back(), (Size{320, 200}));
+}
+
 // An ordinary window leaves the screen saver alone, as on the platform.
 TEST_F(Window, ScreenSaverStaysOn) {
     ASSERT_NE(Create(), nullptr);
