@@ -45,6 +45,10 @@ struct Desktop {
     //   whatever position is asked for (Weston: 32 px up and left of where
     //   it was): the size comes back, the place is the manager's;
     bool placesOnLeave = false;
+    // The test packages do not bring the manager (a whole desktop's worth
+    // of packages): where it is missing the row is skipped, saying so and
+    // naming the package.
+    bool optional = false;
 };
 
 void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
@@ -59,6 +63,7 @@ const Desktop kDesktops[] = {
     {"xfwm4", {DisplayServer::kXorgDummy, "xfwm4"}, true, true},
     {"metacity", {DisplayServer::kXorgDummy, "metacity"}, true, true},
     {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
+    {"kwin", {DisplayServer::kXorgDummy, "kwin"}, true, true, false, false, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
@@ -106,6 +111,11 @@ class Desktops : public E2eTest, public ::testing::WithParamInterface<Desktop> {
         std::string why = ServerUnavailable(d.display.server);
         const WindowManager* manager = FindWindowManager(d.display.windowManager);
         if (why.empty() && manager) why = WindowManagerUnavailable(*manager);
+        if (!why.empty() && d.optional) {
+            printf("%s: NOT INSTALLED, row skipped: %s\n", d.name, why.c_str());
+            RecordProperty("not_installed", why);
+            GTEST_SKIP() << d.name << " is not installed here: " << why;
+        }
         // Said, not skipped: tools/install-deps.sh test installs them all.
         ASSERT_TRUE(why.empty()) << d.name << " cannot run here: " << why;
     }
