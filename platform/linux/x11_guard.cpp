@@ -11,8 +11,15 @@
 // Another client can destroy the window. Until the destruction has reached
 // the window's procedure, requests about it (a buffer swap, SDL's own) fail
 // with BadWindow or BadDrawable; once it is known, the program is ending and
-// nothing it asks about the window matters. Every other error goes on to
-// SDL's handler.
+// nothing it asks about the window matters.
+//
+// Before and while it changes full screen or the position, SDL asks where
+// the window's parent is: under a manager, the manager's frame, which its
+// manager may destroy at any moment (metacity when the window loses or
+// regains its frame, any manager when it quits or is replaced). The query
+// then fails with BadWindow about the frame, and its answer is simply
+// missing: SDL waits out its short wait as for a manager that does not
+// answer. Every other error goes on to SDL's handler.
 #include "x11_guard.h"
 
 #include <X11/Xlib.h>
@@ -30,6 +37,12 @@ bool g_destroyedElsewhere = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+    // The coordinates are asked only of the window, its frame and the root;
+    // a loss of the window itself is the case below.
+    if (error->error_code == BadWindow && error->request_code == X_TranslateCoords &&
+        error->resourceid != g_watchedWindow) {
+        return 0;
+    }
     if (g_watchedWindow && error->resourceid == g_watchedWindow &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
         g_destroyedElsewhere = true;

@@ -5,9 +5,10 @@
 
 #include <SDL.h>
 
-// Keeps a focus request for a window that has just left the screen, and
-// every request about a window that another client destroyed, from ending
-// the process (X11 only; SDL's error handler stays for the rest).
+// Keeps a focus request for a window that has just left the screen, a
+// query about a frame that its manager has just destroyed, and every
+// request about a window that another client destroyed, from ending the
+// process (X11 only; SDL's error handler stays for the rest).
 void LinuxGuardX11Errors();
 // The window whose loss the guard watches for.
 void LinuxGuardWindow(SDL_Window* window);

@@ -121,6 +121,12 @@ bool PressKeys(const char* keys) { return Xdotool({"key", keys}); }
 bool KeyDown(const char* key) { return Xdotool({"keydown", key}); }
 bool KeyUp(const char* key) { return Xdotool({"keyup", key}); }
 
+bool MovePointer(Window w, int x, int y) {
+    Rect client = ClientRect(w);
+    return Xdotool(
+        {"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y)});
+}
+
 bool MouseDown(Window w, int x, int y) {
     Rect client = ClientRect(w);
     return Xdotool({"mousemove", "--sync", std::to_string(client.x + x),

@@ -31,6 +31,8 @@ bool PressKeys(const char* keys);
 bool KeyDown(const char* key);
 bool KeyUp(const char* key);
 
+// The pointer moved to (x, y) of w's client area, as a user moves the mouse.
+bool MovePointer(WindowId w, int x, int y);
 // The left button at (x, y) of w's client area.
 bool MouseDown(WindowId w, int x, int y);
 bool MouseUp();

@@ -35,6 +35,20 @@ struct Desktop {
     // The pointer starts outside the window: keys reach it only where the
     // window has the focus, none following the pointer.
     bool pointerOutside;
+    // What the desktop does otherwise than Windows, said in the output and
+    // the test's properties, and checked as it is:
+    // - it gives the keyboard to no window (a headless Weston): the keys go
+    //   where the pointer is, so the test puts the pointer on the window,
+    //   as a person there has to;
+    bool keysFollowPointerOnly = false;
+    // - on each leave of full screen it puts the window where it chooses,
+    //   whatever position is asked for (Weston: 32 px up and left of where
+    //   it was): the size comes back, the place is the manager's;
+    bool placesOnLeave = false;
+    // The test packages do not bring the manager (a whole desktop's worth
+    // of packages): where it is missing the row is skipped, saying so and
+    // naming the package.
+    bool optional = false;
 };
 
 void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
@@ -47,7 +61,12 @@ const Desktop kDesktops[] = {
     {"i3", {DisplayServer::kXorgDummy, "i3"}, false, false},
     {"icewm", {DisplayServer::kXorgDummy, "icewm"}, true, true},
     {"xfwm4", {DisplayServer::kXorgDummy, "xfwm4"}, true, true},
+    {"metacity", {DisplayServer::kXorgDummy, "metacity"}, true, true},
     {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
+    {"kwin", {DisplayServer::kXorgDummy, "kwin"}, true, true, false, false, true},
+    // Weston's XWayland: its own X window manager centres the window and
+    // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
+    {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
 };
 
 struct Placement {
@@ -92,6 +111,11 @@ class Desktops : public E2eTest, public ::testing::WithParamInterface<Desktop> {
         std::string why = ServerUnavailable(d.display.server);
         const WindowManager* manager = FindWindowManager(d.display.windowManager);
         if (why.empty() && manager) why = WindowManagerUnavailable(*manager);
+        if (!why.empty() && d.optional) {
+            printf("%s: NOT INSTALLED, row skipped: %s\n", d.name, why.c_str());
+            RecordProperty("not_installed", why);
+            GTEST_SKIP() << d.name << " is not installed here: " << why;
+        }
         // Said, not skipped: tools/install-deps.sh test installs them all.
         ASSERT_TRUE(why.empty()) << d.name << " cannot run here: " << why;
     }
@@ -103,6 +127,18 @@ class Desktops : public E2eTest, public ::testing::WithParamInterface<Desktop> {
     }
 
     Placement Now(WindowId w) { return Placement{OuterRect(w), ClientRect(w)}; }
+
+    // Where the desktop gives the keyboard to no window, a person moves the
+    // pointer onto it before typing.
+    void PutPointerOn(WindowId w) {
+        bool over = PointerOver(w);
+        Note("keys", std::string("the desktop gives no window the keyboard: they follow the "
+                                 "pointer, ") +
+                         (over ? "which is on the window" : "put on the window"));
+        if (over) return;
+        Rect c = ClientRect(w);
+        ASSERT_TRUE(MovePointer(w, c.width / 2, c.height / 2));
+    }
 
     // Tab flips the mode line: the key reached the window.
     bool TabReaches(WindowId w, const char* mode) {
@@ -136,6 +172,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
     // where the server left it (the screen's centre, outside the window on
     // a screen this large, unless a manager put the window there).
     std::string why;
+    if (desktop.keysFollowPointerOnly) PutPointerOn(w);
     if (desktop.pointerOutside) {
         ASSERT_FALSE(PointerOver(w)) << "the case needs the pointer outside: " << DescribeFocus();
     }
@@ -161,6 +198,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
     if (!modeSwitching) {
         Note("mode_change", "none: XWayland changes no mode; full screen covers the output");
     }
+    Placement previous = before;
     for (int trip = 1; trip <= kRoundTrips; ++trip) {
         SCOPED_TRACE("round trip " + std::to_string(trip));
         Shot s;
@@ -183,11 +221,24 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
         if (trip == 1 && !modeSwitching) Note("full_screen", Describe(ClientRect(w)));
 
         pressed = NowMs();
+        Placement out;
         ASSERT_TRUE(PressKeys("alt+Return"));
+        // Where the manager places the window itself, it comes back to its
+        // size from before, the client where it was inside the frame.
+        auto back = [&](const Placement& p) {
+            if (!desktop.placesOnLeave) return SamePlacement(p, before);
+            return p.outer.width == before.outer.width && p.outer.height == before.outer.height &&
+                   p.client.x - p.outer.x == before.client.x - before.outer.x &&
+                   p.client.y - p.outer.y == before.client.y - before.outer.y;
+        };
         ASSERT_TRUE(WaitForShot(
-            w, "the window back in exactly its rectangle from before", kSwitchMs,
+            w,
+            desktop.placesOnLeave ? "the window back in its size from before"
+                                  : "the window back in exactly its rectangle from before",
+            kSwitchMs,
             [&](const Shot& s) {
-                return SamePlacement(Now(w), before) && SameRect(ScreenArea(), screen) &&
+                out = Now(w);
+                return back(out) && SameRect(ScreenArea(), screen) &&
                        s.width == before.client.width && s.height == before.client.height &&
                        DrawsTheTrial(s);
             },
@@ -196,11 +247,24 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
             << DescribeMode();
         Note(("alt_enter_out_ms_" + std::to_string(trip)).c_str(),
              std::to_string(s.timeMs - pressed));
+        if (desktop.keysFollowPointerOnly) PutPointerOn(w);
         // Back in the window, the keys still reach it.
         ASSERT_TRUE(TabReaches(w, "mode1"));
         ASSERT_TRUE(TabReaches(w, "mode0"));
-        EXPECT_TRUE(SamePlacement(Now(w), before))
-            << "moved after the round trip: " << Describe(Now(w));
+        if (!desktop.placesOnLeave) {
+            EXPECT_TRUE(SamePlacement(Now(w), out))
+                << "moved after the round trip: " << Describe(Now(w));
+            continue;
+        }
+        // Where the manager has put it by now, passing through places of its
+        // own on the way (Weston now and then shows it elsewhere first).
+        Placement now = Now(w);
+        EXPECT_TRUE(back(now)) << "resized after the round trip: " << Describe(now);
+        Note(("placed_by_manager_" + std::to_string(trip)).c_str(),
+             "moved by " + std::to_string(now.outer.x - previous.outer.x) + "," +
+                 std::to_string(now.outer.y - previous.outer.y) + " to " + Describe(now) +
+                 ": the manager places the window itself on leaving full screen");
+        previous = now;
     }
     Note("window_after_round_trips", Describe(Now(w)));
 

@@ -295,7 +295,7 @@ TEST_F(WindowWithManager, ClientIsTheOuterSizeLessTheFrame) {
     EXPECT_EQ(g.y, 50 + frame.top);
     EXPECT_EQ((Size{g.width, g.height}),
               (Size{400 - frame.left - frame.right, 300 - frame.top - frame.bottom}));
-    EXPECT_EQ(ReportedSizes().back(), (Size{g.width, g.height}));
+    EXPECT_EQ(LastReportedSize(), (Size{g.width, g.height}));
 }
 
 TEST_F(WindowWithManager, PopupHasNoFrameAndTheWindowGetsItsFrameBack) {
@@ -335,7 +335,7 @@ TEST_F(WindowWithManager, PopupHasNoFrameAndTheWindowGetsItsFrameBack) {
 TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
-    Size client = ReportedSizes().back();
+    Size client = LastReportedSize();
     DrainMessages();
     g_records.clear();
     Minimise(title_);
@@ -624,7 +624,7 @@ TEST_F(Window, NextWindowStartsAfreshWhereTheLastEnded) {
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;
     SDL_PushEvent(&e);
     DrainMessages();
-    ASSERT_EQ(ReportedSizes().back(), (Size{0, 0}));
+    ASSERT_EQ(LastReportedSize(), (Size{0, 0}));
     DestroyFromAnotherClient();
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_DESTROY).empty(); }, 3000));
     wglMakeCurrent(nullptr, nullptr);
@@ -652,6 +652,48 @@ TEST_F(Window, NextWindowStartsAfreshWhereTheLastEnded) {
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(rc);
     ReleaseDC(next, hdc);
+}
+
+// A manager frames the window and takes the frame away again (as metacity
+// does when the window loses or regains its frame) while the program asks
+// where the frame is, as SDL does around each change of full screen: the
+// query fails about a window that is gone, and the program goes on with
+// its own window.
+TEST_F(Window, QueryAboutAFrameItsManagerDestroyedEndsNothing) {
+    HWND hwnd = Create();
+    ASSERT_NE(hwnd, nullptr);
+    DrainMessages();
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    ::Window root = DefaultRootWindow(manager);
+    ::Window frame = XCreateSimpleWindow(manager, root, 0, 0, 650, 510, 0, 0, 0);
+    XReparentWindow(manager, window, frame, 5, 24);
+    XSync(manager, False);
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(display, window, &rootReturn, &parent, &children, &count));
+    if (children) XFree(children);
+    ASSERT_EQ(parent, frame);
+    // The manager's side, between the program's two requests.
+    XReparentWindow(manager, window, root, 0, 0);
+    XDestroyWindow(manager, frame);
+    XSync(manager, False);
+    XCloseDisplay(manager);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    EXPECT_FALSE(
+        XTranslateCoordinates(display, parent, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        << "the frame was still there";
+    XSync(display, False);
+    DrainMessages();
+    EXPECT_TRUE(RecordsOf(WM_DESTROY).empty()) << "the window itself is still there";
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 320, 200, 0);
+    DrainMessages();
+    EXPECT_TRUE(RecordsOf(WM_DESTROY).empty());
+    EXPECT_EQ(LastReportedSize(), (Size{320, 200}));
 }
 
 // An ordinary window leaves the screen saver alone, as on the platform.
