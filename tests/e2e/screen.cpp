@@ -119,6 +119,12 @@ bool ReadRoot(int x, int y, int w, int h, unsigned char* rgb, int dx, int dy, in
 
 }  // namespace
 
+namespace {
+bool g_captureWindowContents = false;
+}  // namespace
+
+void CaptureWindowContents(bool on) { g_captureWindowContents = on; }
+
 bool Capture(Window w, Shot* shot) {
     if (!WindowShown(w)) return false;
     Rect client = ClientRect(w);
@@ -135,8 +141,8 @@ bool Capture(Window w, Shot* shot) {
     if (x1 > screen.width) x1 = screen.width;
     if (y1 > screen.height) y1 = screen.height;
     if (x1 <= x0 || y1 <= y0) return false;
-    bool read = ReadRoot(x0, y0, x1 - x0, y1 - y0, shot->rgb.data(), x0 - client.x, y0 - client.y,
-                         client.width);
+    bool read = !g_captureWindowContents && ReadRoot(x0, y0, x1 - x0, y1 - y0, shot->rgb.data(),
+                                                     x0 - client.x, y0 - client.y, client.width);
     // A rootless XWayland keeps no picture of the root: there each window
     // is read from its own contents, which the compositor shows.
     if (!read) {

@@ -60,6 +60,10 @@ Rect ScreenRect();
 
 // Reads the client area of w; false when it is not on screen.
 bool Capture(WindowId w, Shot* shot);
+// From here on Capture reads each window's own contents instead of the
+// screen (true), or the screen again (false): for a desktop whose
+// compositor stops showing what the windows draw.
+void CaptureWindowContents(bool on);
 
 // Pixel (x, y) of the client area; black outside it.
 Rgb ShotPixel(const Shot& shot, int x, int y);

@@ -49,6 +49,11 @@ struct Desktop {
     // of packages): where it is missing the row is skipped, saying so and
     // naming the package.
     bool optional = false;
+    // Its compositor stops repainting the screen after the mode changes on
+    // the virtual Xorg (Mutter: Clutter's "Can't update stage views ...
+    // needs an allocation"), while the window draws on: its pictures are
+    // read from the window's own contents.
+    bool compositorStalls = false;
 };
 
 void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
@@ -64,6 +69,7 @@ const Desktop kDesktops[] = {
     {"metacity", {DisplayServer::kXorgDummy, "metacity"}, true, true},
     {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
     {"kwin", {DisplayServer::kXorgDummy, "kwin"}, true, true, false, false, true},
+    {"mutter", {DisplayServer::kXorgDummy, "mutter"}, true, true, false, false, true, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
@@ -116,8 +122,19 @@ class Desktops : public E2eTest, public ::testing::WithParamInterface<Desktop> {
             RecordProperty("not_installed", why);
             GTEST_SKIP() << d.name << " is not installed here: " << why;
         }
+        if (d.compositorStalls) {
+            Note("picture",
+                 "read from the window itself: the compositor stops repainting the "
+                 "screen after a mode change here");
+            CaptureWindowContents(true);
+        }
         // Said, not skipped: tools/install-deps.sh test installs them all.
         ASSERT_TRUE(why.empty()) << d.name << " cannot run here: " << why;
+    }
+
+    void TearDown() override {
+        CaptureWindowContents(false);
+        E2eTest::TearDown();
     }
 
     // Records a figure of this desktop in the test's properties and prints it.
