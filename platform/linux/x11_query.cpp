@@ -27,6 +27,25 @@ Window CheckWindowOf(Display* display, Window of, Atom check) {
     return named;
 }
 
+// Whether the atom list `property` of `of` holds `name`, reading at most
+// `most` atoms of it.
+bool AtomListed(Display* display, Window of, const char* property, const char* name, long most) {
+    Atom list = XInternAtom(display, property, False);
+    Atom wanted = XInternAtom(display, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (XGetWindowProperty(display, of, list, 0, most, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        for (unsigned long i = 0; i < count && !listed; ++i) listed = ((Atom*)data)[i] == wanted;
+    }
+    if (data) XFree(data);
+    return listed;
+}
+
 }  // namespace
 
 bool LinuxWindowManagerPresent(SDL_Window* window) {
@@ -46,23 +65,9 @@ bool LinuxManagerTellsFrames(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
-    Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool listed = false;
     // Managers list well under a thousand atoms.
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        type == XA_ATOM && format == 32 && data) {
-        for (unsigned long i = 0; i < count && !listed; ++i) {
-            listed = ((Atom*)data)[i] == extents;
-        }
-    }
-    if (data) XFree(data);
-    return listed;
+    return AtomListed(display, DefaultRootWindow(display), "_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
+                      1024);
 }
 
 namespace {
@@ -124,20 +129,7 @@ bool LinuxServerSaysFullscreen(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
-    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool held = false;
-    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        type == XA_ATOM && format == 32 && data) {
-        for (unsigned long i = 0; i < count && !held; ++i) held = ((Atom*)data)[i] == fullscreen;
-    }
-    if (data) XFree(data);
-    return held;
+    return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", 64);
 }
 
 void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
