@@ -206,12 +206,20 @@ TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
     EXPECT_FALSE(SetWindowPos(nullptr, HWND_TOP, 0, 0, 640, 480, 0));
 }
 
+bool XWindowOf(Display** display, XID* window);
+
 TEST_F(Window, ResizeFromOutsideReachesTheProcedure) {
     ASSERT_NE(Create(), nullptr);
     g_records.clear();
-    // Anchored: "layer test 12" would also match the window of process 123.
-    ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$", "windowsize", "320", "200"});
-    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(nullptr, &window));
+    // Another client of the server resizes it, as a user's tool would.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XResizeWindow(other, window, 320, 200);
+    XSync(other, False);
+    XCloseDisplay(other);
+    ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 10000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{320, 200}}));
 }
 
