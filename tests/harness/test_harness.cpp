@@ -5,6 +5,7 @@
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -18,6 +19,46 @@
 #include "window_managers.h"
 
 namespace {
+
+// The child of `parent` whose command is `comm`, or -1.
+pid_t ChildNamed(pid_t parent, const char* comm) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    pid_t found = -1;
+    while (dirent* entry = readdir(proc)) {
+        pid_t pid = (pid_t)atoi(entry->d_name);
+        if (pid <= 0) continue;
+        char path[64], name[64] = "";
+        int ppid = 0;
+        snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+        FILE* stat = fopen(path, "r");
+        if (!stat) continue;
+        if (fscanf(stat, "%*d (%63[^)]) %*c %d", name, &ppid) == 2 && ppid == parent &&
+            strcmp(name, comm) == 0) {
+            found = pid;
+        }
+        fclose(stat);
+        if (found > 0) break;
+    }
+    closedir(proc);
+    return found;
+}
+
+// Whether pid has ended (gone, or a zombie that its new parent has not yet
+// reaped), looking again for up to waitMs.
+bool Ended(pid_t pid, int waitMs) {
+    for (int waited = 0;; waited += 10) {
+        char path[64], state = 0;
+        snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+        FILE* stat = fopen(path, "r");
+        if (!stat) return true;
+        bool read = fscanf(stat, "%*d (%*[^)]) %c", &state) == 1;
+        fclose(stat);
+        if (read && state == 'Z') return true;
+        if (waited >= waitMs) return false;
+        usleep(10000);
+    }
+}
 
 bool Answers(const std::string& name) {
     Display* d = XOpenDisplay(name.c_str());
@@ -158,10 +199,13 @@ TEST(VirtualDisplays, WestonXwaylandDisplaysAtOnceGetTheirOwnNumbers) {
         XCloseDisplay(x);
     }
     pid_t server = a.server;
-    std::string name = a.name;
+    // Its number may be taken at once by another run on the machine: what
+    // must be gone is its own XWayland.
+    pid_t xwayland = ChildNamed(server, "Xwayland");
+    ASSERT_GT(xwayland, 0) << "Weston runs its XWayland";
     StopVirtualDisplay(&a);
     EXPECT_NE(kill(server, 0), 0) << "Weston was left running";
-    EXPECT_FALSE(Answers(name)) << "its XWayland still answers";
+    EXPECT_TRUE(Ended(xwayland, 5000)) << "its XWayland still runs";
     EXPECT_TRUE(Answers(b.name)) << "stopping one ended the other";
     StopVirtualDisplay(&b);
 }

@@ -90,15 +90,30 @@ std::vector<std::string> XvfbCommand(const DisplayOptions& options) {
 // Weston in a mount namespace of its own with a private /tmp: XWayland's
 // lock files and path sockets stay inside it, while its abstract socket,
 // which clients reach first, is shared and taken only where free. The
-// runtime directory and home are in the private /tmp too.
+// runtime directory and home are in the private /tmp too. Inside a chroot
+// (a brand-new root for trying the build) / is no mount point of its own and
+// cannot be made private; there the tmpfs stays inside as long as no mount
+// is shared with the outside.
 std::vector<std::string> WestonCommand() {
     const char script[] =
+        "if ! mount --make-rprivate / 2>/dev/null && grep -q ' shared:' /proc/self/mountinfo; "
+        "then\n"
+        "  echo 'no private /tmp for Weston: / is no mount point and mounts are shared' >&2\n"
+        "  exit 1\n"
+        "fi\n"
         "mount -t tmpfs tmpfs /tmp || exit 1\n"
         "mkdir -m 1777 /tmp/.X11-unix && mkdir -m 700 /tmp/runtime || exit 1\n"
+        // The private /tmp has no lock files of the servers outside, whose
+        // abstract sockets are taken: a lock naming a live process (1) for
+        // each makes XWayland pass their numbers by.
+        "for n in $(grep -o '@/tmp/.X11-unix/X[0-9]*' /proc/net/unix | sed 's/.*X//' | sort -un); "
+        "do\n"
+        "  printf '%10d\\n' 1 >/tmp/.X$n-lock\n"
+        "done\n"
         "export XDG_RUNTIME_DIR=/tmp/runtime HOME=/tmp/runtime\n"
         "exec weston --no-config --backend=headless-backend.so --use-pixman --xwayland "
         "--width=1280 --height=1024 --socket=quorlin-wayland\n";
-    return {"unshare", "--mount", "--propagation", "private", "sh", "-c", script};
+    return {"unshare", "--mount", "--propagation", "unchanged", "sh", "-c", script};
 }
 
 // The display number that the server writes to its descriptor 3 once it
