@@ -53,6 +53,7 @@ struct LinuxWindow {
     // leave is its answer from before it (Sway's, while it finishes the leave).
     bool leavingFullscreen;
     int fullscreenWidth, fullscreenHeight;
+    bool leaveAnsweredOtherwise;  // the manager has since configured another size
 
     // The outer rectangle the window was last placed at (once placed).
     bool placed;

@@ -175,8 +175,10 @@ void SetClientRect(const LinuxFrame& frame, bool managed, int requestX, int requ
 // window then still covers the screen, and a request repeated while the
 // manager is still busy changes nothing and so gets no answer: asked again
 // after each pause of the answers' length, until the answer is another
-// rectangle or the manager's time is up. A window that is as asked (no
-// frame, at the corner, the size of the mode) is left alone.
+// rectangle or the manager's time is up. Only where the manager gave the
+// window another size after the leave: a window that has the full-screen
+// rectangle as its own place (no frame, at the corner, the mode's size) is
+// left alone.
 bool HasFullscreenRect() {
     int width = 0, height = 0, x = 0, y = 0;
     SDL_GetWindowSize(g_window.sdl, &width, &height);
@@ -191,7 +193,8 @@ void AskAgainAfterStaleLeave(bool managed) {
     if (!g_window.leavingFullscreen || !managed || IsFullscreen()) return;
     g_window.leavingFullscreen = false;
     Uint32 start = SDL_GetTicks();
-    while (HasFullscreenRect() && !IsAsWanted() && SDL_GetTicks() - start < kManagerWaitMs) {
+    while (HasFullscreenRect() && g_window.leaveAnsweredOtherwise &&
+           SDL_GetTicks() - start < kManagerWaitMs) {
         SetClientRect(ExpectedFrame(), managed, g_window.placeX, g_window.placeY);
         LinuxSettleUntil(HasLeftFullscreenRect, kAnswersPauseMs);
     }
@@ -306,6 +309,7 @@ void LinuxUnframeForFullscreen() {
 void LinuxNoteFullscreenLeave() {
     if (!g_window.sdl || !IsFullscreen()) return;
     g_window.leavingFullscreen = true;
+    g_window.leaveAnsweredOtherwise = false;
     SDL_GetWindowSize(g_window.sdl, &g_window.fullscreenWidth, &g_window.fullscreenHeight);
 }
 
