@@ -67,6 +67,7 @@ void LinuxRestoreDisplayMode() {
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
     } else if (g_window.sdl) {
+        LinuxNoteFullscreenLeave();
         LinuxReframeAfterFullscreen();
         SDL_SetWindowFullscreen(g_window.sdl, 0);
     }

@@ -48,6 +48,12 @@ struct LinuxWindow {
     // The layer took the frame off for full screen: it goes back on before
     // the window leaves full screen.
     bool unframedForFullscreen;
+    // The window is leaving full screen, which covered this client size at
+    // the screen's corner: a manager's answer with that rectangle after the
+    // leave is its answer from before it (Sway's, while it finishes the leave).
+    bool leavingFullscreen;
+    int fullscreenWidth, fullscreenHeight;
+    bool leaveAnsweredOtherwise;  // the manager has since configured another size
 
     // The outer rectangle the window was last placed at (once placed).
     bool placed;

@@ -168,6 +168,38 @@ void SetClientRect(const LinuxFrame& frame, bool managed, int requestX, int requ
     SDL_SetWindowPosition(g_window.sdl, clientX, clientY);
 }
 
+// A manager that finishes the leave of full screen before it takes up any
+// request (Sway: until the window has been drawn at its tile, or for 200
+// ms) answers a configure request that comes meanwhile with the rectangle
+// from before the leave, and nothing follows once the leave is done. The
+// window then still covers the screen, and a request repeated while the
+// manager is still busy changes nothing and so gets no answer: asked again
+// after each pause of the answers' length, until the answer is another
+// rectangle or the manager's time is up. Only where the manager gave the
+// window another size after the leave: a window that has the full-screen
+// rectangle as its own place (no frame, at the corner, the mode's size) is
+// left alone.
+bool HasFullscreenRect() {
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(g_window.sdl, &width, &height);
+    SDL_GetWindowPosition(g_window.sdl, &x, &y);
+    return x == 0 && y == 0 && width == g_window.fullscreenWidth &&
+           height == g_window.fullscreenHeight;
+}
+
+bool HasLeftFullscreenRect() { return !HasFullscreenRect(); }
+
+void AskAgainAfterStaleLeave(bool managed) {
+    if (!g_window.leavingFullscreen || !managed || IsFullscreen()) return;
+    g_window.leavingFullscreen = false;
+    Uint32 start = SDL_GetTicks();
+    while (HasFullscreenRect() && g_window.leaveAnsweredOtherwise &&
+           SDL_GetTicks() - start < kManagerWaitMs) {
+        SetClientRect(ExpectedFrame(), managed, g_window.placeX, g_window.placeY);
+        LinuxSettleUntil(HasLeftFullscreenRect, kAnswersPauseMs);
+    }
+}
+
 }  // namespace
 
 void LinuxNoteWindowManager(bool present) {
@@ -244,6 +276,7 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
         SetClientRect(ExpectedFrame(), managed, g_window.placeX, g_window.placeY);
         SettleForAnswer(IsAsWanted, since);
     }
+    AskAgainAfterStaleLeave(managed);
     LinuxReportCurrentSize();
 }
 
@@ -271,6 +304,13 @@ void LinuxUnframeForFullscreen() {
     g_window.unframedForFullscreen = true;
     // The style in force comes back out of full screen, whatever follows.
     g_window.stylePending = true;
+}
+
+void LinuxNoteFullscreenLeave() {
+    if (!g_window.sdl || !IsFullscreen()) return;
+    g_window.leavingFullscreen = true;
+    g_window.leaveAnsweredOtherwise = false;
+    SDL_GetWindowSize(g_window.sdl, &g_window.fullscreenWidth, &g_window.fullscreenHeight);
 }
 
 void LinuxReframeAfterFullscreen() {

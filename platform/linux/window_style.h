@@ -39,3 +39,6 @@ void LinuxUnframeForFullscreen();
 // that the manager restores a framed window. One that comes back unframed
 // and as large as the monitor, Mutter takes for full screen again.
 void LinuxReframeAfterFullscreen();
+
+// The window is about to leave full screen: what it covered there is noted.
+void LinuxNoteFullscreenLeave();

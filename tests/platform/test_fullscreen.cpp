@@ -17,7 +17,8 @@ struct ManagerRow {
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
-// The first two are installed for the tests; the others run where they are.
+// The first two are installed for the tests, and the last is the tests'
+// own; the others run where they are.
 const ManagerRow kManagers[] = {
     {"openbox", {"openbox", "--sm-disable"}, "the tests' own manager"},
     {"icewm",
@@ -38,6 +39,11 @@ const ManagerRow kManagers[] = {
     {"kwin",
      {"dbus-run-session", "--", "kwin_x11"},
      "now and then puts a window that has just left full screen back into it"},
+    {"busy",
+     {BUSY_LEAVE_MANAGER},
+     "tiles the window and, busy with the leave of full screen for a while (as Sway is), "
+     "answers every request with the full-screen rectangle meanwhile",
+     false},
 };
 
 void PrintTo(const ManagerRow& row, std::ostream* os) { *os << row.name; }
@@ -48,6 +54,7 @@ const std::string& ProgramOf(const ManagerRow& row) {
 }
 
 std::string PathOf(const std::string& program) {
+    if (program[0] == '/') return access(program.c_str(), X_OK) == 0 ? program : "";
     std::string path = getenv("PATH") ? getenv("PATH") : "";
     for (size_t at = 0; at <= path.size();) {
         size_t end = path.find(':', at);

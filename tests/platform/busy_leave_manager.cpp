@@ -1,0 +1,136 @@
+// A window manager for the tests that is busy for a while with each leave
+// of full screen, as Sway is until the window has been drawn at its tile:
+// it places every window at its own tile and answers every configure
+// request with the rectangle it holds for the window, which during the
+// leave is still the full-screen one. It names itself as a manager, lists
+// the full-screen state and no frame extents, and frames nothing.
+// usage: busy_leave_manager  (on DISPLAY; runs until it is ended)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/select.h>
+#include <sys/time.h>
+
+namespace {
+
+const int kTileX = 4, kTileY = 30, kTileWidth = 600, kTileHeight = 400;
+const long kBusyMs = 200;
+
+Display* g_display;
+Atom g_state, g_fullscreen;
+Window g_window;  // the one window it manages, once mapped
+bool g_busy = false;
+long g_busyUntil = 0;
+int g_heldX, g_heldY, g_heldWidth, g_heldHeight;  // what it answers requests with
+
+long NowMs() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return now.tv_sec * 1000L + now.tv_usec / 1000;
+}
+
+void Place(Window w, int x, int y, int width, int height) {
+    XMoveResizeWindow(g_display, w, x, y, (unsigned)width, (unsigned)height);
+}
+
+void Hold(int x, int y, int width, int height) {
+    g_heldX = x;
+    g_heldY = y;
+    g_heldWidth = width;
+    g_heldHeight = height;
+}
+
+void SetFullscreen(Window w, bool on) {
+    Window root = DefaultRootWindow(g_display);
+    XWindowAttributes screen;
+    XGetWindowAttributes(g_display, root, &screen);
+    if (on) {
+        XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace,
+                        (unsigned char*)&g_fullscreen, 1);
+        Place(w, 0, 0, screen.width, screen.height);
+        Hold(0, 0, screen.width, screen.height);
+        return;
+    }
+    XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    // The tile goes out at once; until the leave is done, requests are
+    // answered with the full-screen rectangle still held.
+    Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
+    g_busy = true;
+    g_busyUntil = NowMs() + kBusyMs;
+}
+
+void NameItself() {
+    Window root = DefaultRootWindow(g_display);
+    Window check = XCreateSimpleWindow(g_display, root, -10, -10, 1, 1, 0, 0, 0);
+    Atom supportingCheck = XInternAtom(g_display, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(g_display, root, supportingCheck, XA_WINDOW, 32, PropModeReplace,
+                    (unsigned char*)&check, 1);
+    XChangeProperty(g_display, check, supportingCheck, XA_WINDOW, 32, PropModeReplace,
+                    (unsigned char*)&check, 1);
+    XChangeProperty(g_display, check, XInternAtom(g_display, "_NET_WM_NAME", False),
+                    XInternAtom(g_display, "UTF8_STRING", False), 8, PropModeReplace,
+                    (const unsigned char*)"busy-leave", 10);
+    Atom supported[] = {g_state, g_fullscreen};
+    XChangeProperty(g_display, root, XInternAtom(g_display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, (unsigned char*)supported, 2);
+}
+
+void Handle(const XEvent& e) {
+    if (e.type == MapRequest) {
+        g_window = e.xmaprequest.window;
+        Place(g_window, kTileX, kTileY, kTileWidth, kTileHeight);
+        Hold(kTileX, kTileY, kTileWidth, kTileHeight);
+        XMapWindow(g_display, g_window);
+    } else if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = e.xconfigurerequest;
+        if (r.window == g_window) {
+            Place(r.window, g_heldX, g_heldY, g_heldWidth, g_heldHeight);
+        } else {
+            XWindowChanges changes;
+            memset(&changes, 0, sizeof changes);
+            changes.x = r.x;
+            changes.y = r.y;
+            changes.width = r.width;
+            changes.height = r.height;
+            XConfigureWindow(g_display, r.window, (unsigned)r.value_mask & 0xF, &changes);
+        }
+    } else if (e.type == ClientMessage && e.xclient.message_type == g_state) {
+        Atom first = (Atom)e.xclient.data.l[1], second = (Atom)e.xclient.data.l[2];
+        if (first != g_fullscreen && second != g_fullscreen) return;
+        long action = e.xclient.data.l[0];  // 0 remove, 1 add, 2 toggle
+        if (action == 2) return;
+        SetFullscreen(e.xclient.window, action == 1);
+    }
+}
+
+}  // namespace
+
+int main() {
+    g_display = XOpenDisplay(nullptr);
+    if (!g_display) return 1;
+    g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
+    g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
+    XSelectInput(g_display, DefaultRootWindow(g_display),
+                 SubstructureRedirectMask | SubstructureNotifyMask);
+    NameItself();
+    XSync(g_display, False);
+    int fd = ConnectionNumber(g_display);
+    for (;;) {
+        while (XPending(g_display)) {
+            XEvent e;
+            XNextEvent(g_display, &e);
+            Handle(e);
+        }
+        if (g_busy && NowMs() >= g_busyUntil) {
+            g_busy = false;
+            Hold(kTileX, kTileY, kTileWidth, kTileHeight);
+        }
+        XFlush(g_display);
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        timeval wait = {0, 5000};
+        select(fd + 1, &readable, nullptr, nullptr, &wait);
+    }
+}
