@@ -9,7 +9,11 @@ namespace {
 // The stock configuration binds Alt+Return to a terminal and starts a
 // first-run wizard; this one does neither and binds only what a user of a
 // tiling desktop needs to leave it.
+// The first line marks it as i3's own (version 4) format: without it i3
+// takes the file for an old one, converts it and adds a bar, which comes up
+// a moment later and shrinks the window's tile.
 const char kI3Config[] =
+    "# i3 config file (v4)\n"
     "font pango:monospace 8\n"
     "bindsym Mod4+Shift+e exit\n";
 

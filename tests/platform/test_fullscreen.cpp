@@ -120,7 +120,7 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
         mkdir((home_ + "/.config/i3").c_str(), 0700);
         FILE* i3 = fopen((home_ + "/.config/i3/config").c_str(), "w");
         if (i3) {
-            fputs("font pango:monospace 8\nbindsym Mod4+q kill\n", i3);
+            fputs("# i3 config file (v4)\nfont pango:monospace 8\nbindsym Mod4+q kill\n", i3);
             fclose(i3);
         }
         manager_ = StartProcess(
