@@ -87,21 +87,6 @@ TEST_F(WithoutOpenGl, RunsWithoutACrashAndEndsOnEscape) {
     EXPECT_EQ(ExitCode(10000), 0);
 }
 
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    FILE* file = fopen(path.c_str(), "r");
-    if (!file) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    fclose(file);
-    return text;
-}
-
-}  // namespace
-
 using DestroyedWindow = E2eTest;
 
 // Another client destroys the window (as a desktop's "close by force" of the

@@ -54,17 +54,6 @@ const Environment kEnvironments[] = {
      "the X server refused it (Authorization required"},
 };
 
-std::string ReadText(const std::string& path) {
-    std::string text;
-    FILE* file = fopen(path.c_str(), "r");
-    if (!file) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    fclose(file);
-    return text;
-}
-
 // An X authority file with one MIT-MAGIC-COOKIE-1 for every display of
 // every host (FamilyWild, no display number): the format that Xlib and the
 // X server read, written here so that the test needs no xauth.
@@ -185,7 +174,7 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
     }
     ASSERT_TRUE(StartProgramOn(display.empty() ? nullptr : display.c_str(), extra));
     EXPECT_EQ(ExitCode(10000), 5);
-    std::string said = ReadText(TestOutputDir() + "/program.log");
+    std::string said = ReadFile(TestOutputDir() + "/program.log");
     ASSERT_FALSE(said.empty()) << "nothing on stderr";
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line:\n" << said;
     EXPECT_EQ(said.rfind("quorlin: cannot open ", 0), 0u) << said;
@@ -216,5 +205,5 @@ TEST_F(X11Always, AnXDisplayIsUsedWhateverTheEnvironmentAsks) {
     // window at the top left: the key reaches it without a focus change.
     ASSERT_TRUE(PressKeys("Escape"));
     EXPECT_EQ(ExitCode(10000), 0);
-    EXPECT_EQ(ReadText(TestOutputDir() + "/program.log"), "");
+    EXPECT_EQ(ReadFile(TestOutputDir() + "/program.log"), "");
 }

@@ -246,3 +246,14 @@ std::string ToolOutput(const std::vector<std::string>& argv, const std::vector<s
     if (!WaitForExit(pid, left > 0 ? (int)left : 0, &code)) StopProcess(pid, 500);
     return out;
 }
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    fclose(file);
+    return text;
+}

@@ -62,5 +62,8 @@ int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>
 
 // Runs argv in this process's environment with `extra` put in (at most
 // timeoutMs) and returns its standard output; its errors are discarded.
+// The whole of a file such as a child's log; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 std::string ToolOutput(const std::vector<std::string>& argv,
                        const std::vector<std::string>& extra = {}, int timeoutMs = 10000);
