@@ -112,6 +112,8 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     }
     SDL_GetWindowSize(g_window.sdl, &g_widthBefore, &g_heightBefore);
     LinuxUnframeForFullscreen();
+    g_window.fullscreenGranted = false;
+    g_window.fullscreenAskedBack = 0;
     unsigned since = g_window.managerAnswers;
     if (SDL_SetWindowDisplayMode(g_window.sdl, &found) != 0 ||
         SDL_SetWindowFullscreen(g_window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {

@@ -9,6 +9,7 @@
 #include "window_record.h"
 #include "x11_events.h"
 #include "x11_guard.h"
+#include "x11_query.h"
 
 namespace {
 
@@ -124,6 +125,9 @@ void Route(const SDL_Event& event) {
                 case kX11NoteManagerAnswer:
                     ++g_window.managerAnswers;
                     break;
+                case kX11NoteStateChanged:
+                    g_window.wmStateChanged = true;
+                    break;
                 default:
                     break;
             }
@@ -151,6 +155,32 @@ void SendDestroyOnce() {
     LinuxSendMessage(LinuxWindowHandle(), WM_DESTROY, 0, 0);
 }
 
+// A manager may take a window out of full screen by itself just after it
+// gave it (KWin now and then, a moment after the mode changed): the window
+// would stay at its windowed size in the program's display mode, which
+// lasts while the program holds full screen. Such a leave is asked back, a
+// few times at most per switch, should a manager keep taking it. Read of
+// the server only when the window's state changed: nothing per frame.
+const int kMostAsksBack = 2;
+
+void KeepFullscreenOnServer() {
+    if (!g_window.wmStateChanged) return;
+    g_window.wmStateChanged = false;
+    if (!g_window.sdl || !g_window.managed || g_window.minimized) return;
+    Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
+    if (!(flags & SDL_WINDOW_FULLSCREEN) || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
+        return;
+    }
+    if (LinuxServerSaysFullscreen(g_window.sdl)) {
+        g_window.fullscreenGranted = true;
+        return;
+    }
+    if (!g_window.fullscreenGranted || g_window.fullscreenAskedBack >= kMostAsksBack) return;
+    g_window.fullscreenGranted = false;
+    ++g_window.fullscreenAskedBack;
+    LinuxRequestFullscreenState(g_window.sdl, true);
+}
+
 }  // namespace
 
 void LinuxPumpEvents() {
@@ -168,6 +198,7 @@ void LinuxPumpEvents() {
         Route(event);
     }
     SendDestroyOnce();
+    KeepFullscreenOnServer();
 }
 
 bool LinuxEndRequested() { return g_endRequested; }

@@ -1,9 +1,10 @@
 // The one event pump: SDL's events become the window's messages. Input and
 // close requests are posted to the queue, size changes and the window's
 // destruction are sent to the procedure as they are taken, and joysticks
-// arriving or leaving are opened or closed. Calls the window record, the
-// window's creation (the focus without a manager), the queue, the keys, the
-// joysticks, the X11 notes and the X11 guard.
+// arriving or leaving are opened or closed; a full screen that the manager
+// took away by itself is asked back. Calls the window record, the window's
+// creation (the focus without a manager), the queue, the keys, the
+// joysticks, the X11 notes, queries and guard.
 #pragma once
 
 // Takes everything SDL has, as far as the queue has room; what does not fit

@@ -54,6 +54,12 @@ struct LinuxWindow {
     bool leavingFullscreen;
     int fullscreenWidth, fullscreenHeight;
     bool leaveAnsweredOtherwise;  // the manager has since configured another size
+    // While the program holds full screen: the server has shown the window
+    // in the manager's full-screen state since the program's request, and
+    // how often a leave that the program did not ask for was asked back.
+    bool fullscreenGranted;
+    int fullscreenAskedBack;
+    bool wmStateChanged;  // the window's _NET_WM_STATE changed: to be looked at
 
     // The outer rectangle the window was last placed at (once placed).
     bool placed;

@@ -282,7 +282,10 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
 
 void LinuxEnsureFullscreenOnServer(bool (*done)()) {
     if (!g_window.sdl || !g_window.managed || !IsFullscreen() || g_window.minimized) return;
-    if (LinuxServerSaysFullscreen(g_window.sdl)) return;
+    if (LinuxServerSaysFullscreen(g_window.sdl)) {
+        g_window.fullscreenGranted = true;
+        return;
+    }
     unsigned since = g_window.managerAnswers;
     LinuxRequestFullscreenState(g_window.sdl, true);
     SettleForAnswer(done, since);

@@ -15,8 +15,9 @@ bool g_lastKeyIsAltGr = false;
 bool g_keyNoted = false;
 unsigned g_keyState = 0;
 
-Display* g_extentsDisplay = nullptr;
+Display* g_atomsDisplay = nullptr;
 Atom g_extentsAtom = None;
+Atom g_stateAtom = None;
 
 }  // namespace
 
@@ -49,12 +50,14 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
         return kX11NoteManagerAnswer;
     }
     if (event.xproperty.window != ours) return kX11NoteNone;
-    if (g_extentsDisplay != event.xproperty.display) {
+    if (g_atomsDisplay != event.xproperty.display) {
         // Interned once per connection: no round trip in the frame path.
-        g_extentsDisplay = event.xproperty.display;
-        g_extentsAtom = XInternAtom(g_extentsDisplay, "_NET_FRAME_EXTENTS", False);
+        g_atomsDisplay = event.xproperty.display;
+        g_extentsAtom = XInternAtom(g_atomsDisplay, "_NET_FRAME_EXTENTS", False);
+        g_stateAtom = XInternAtom(g_atomsDisplay, "_NET_WM_STATE", False);
     }
-    return event.xproperty.atom == g_extentsAtom ? kX11NoteManagerAnswer : kX11NoteNone;
+    if (event.xproperty.atom == g_extentsAtom) return kX11NoteManagerAnswer;
+    return event.xproperty.atom == g_stateAtom ? kX11NoteStateChanged : kX11NoteNone;
 }
 
 bool LinuxLastKeyIsAltGr() { return g_lastKeyIsAltGr; }

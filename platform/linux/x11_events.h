@@ -14,6 +14,8 @@ enum X11Note {
     // The window was configured (moved, sized, framed: a synthetic configure
     // from the manager counts) or its frame extents were set.
     kX11NoteManagerAnswer,
+    // The window's _NET_WM_STATE changed (full screen, hidden, focused...).
+    kX11NoteStateChanged,
 };
 
 // Takes note of one X event that SDL handed over; says whether it

@@ -232,7 +232,8 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
                 return fills && s.width == c.width && s.height == c.height && DrawsTheTrial(s);
             },
             &s))
-            << Describe(Now(w)) << ", " << DescribeMode();
+            << Describe(Now(w)) << ", " << DescribeMode()
+            << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w);
         Note(("alt_enter_in_ms_" + std::to_string(trip)).c_str(),
              std::to_string(s.timeMs - pressed));
         if (trip == 1 && !modeSwitching) Note("full_screen", Describe(ClientRect(w)));
@@ -261,7 +262,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
             },
             &s))
             << "before: " << Describe(before) << "; now: " << Describe(Now(w)) << ", "
-            << DescribeMode();
+            << DescribeMode() << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w);
         Note(("alt_enter_out_ms_" + std::to_string(trip)).c_str(),
              std::to_string(s.timeMs - pressed));
         if (desktop.keysFollowPointerOnly) PutPointerOn(w);

@@ -95,6 +95,19 @@ Extents ReadFrameExtents(Display* d, WindowId w) {
     return Extents{(int)e[0], (int)e[1], (int)e[2], (int)e[3]};
 }
 
+std::string DescribeWmState(Display* d, WindowId w) {
+    long atoms[16];
+    int n = ReadLongProperty(d, w, "_NET_WM_STATE", XA_ATOM, atoms, 16);
+    std::string names;
+    for (int i = 0; i < n; ++i) {
+        char* name = XGetAtomName(d, (Atom)atoms[i]);
+        if (!name) continue;
+        names += (names.empty() ? "" : " ") + std::string(name);
+        XFree(name);
+    }
+    return names.empty() ? "none" : names;
+}
+
 Rect RootArea(Display* d) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return Rect{0, 0, 0, 0};

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 struct _XDisplay;                // Xlib's Display
 typedef unsigned long WindowId;  // an X window (Xlib's Window)
 
@@ -43,3 +45,7 @@ Rect RootArea(_XDisplay* d);
 // how many were read.
 int ReadLongProperty(_XDisplay* d, WindowId w, const char* property, unsigned long type, long* out,
                      int max);
+
+// The atoms of the window's _NET_WM_STATE by name, space-separated ("none"
+// without any): what the manager says of the window, for a failure's message.
+std::string DescribeWmState(_XDisplay* d, WindowId w);

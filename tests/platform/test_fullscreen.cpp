@@ -40,9 +40,14 @@ const ManagerRow kManagers[] = {
      {"dbus-run-session", "--", "kwin_x11"},
      "now and then puts a window that has just left full screen back into it"},
     {"busy",
-     {BUSY_LEAVE_MANAGER},
+     {QUIRKY_MANAGER, "busy-leave"},
      "tiles the window and, busy with the leave of full screen for a while (as Sway is), "
      "answers every request with the full-screen rectangle meanwhile",
+     false},
+    {"dropping",
+     {QUIRKY_MANAGER, "drops-fullscreen"},
+     "takes the window out of full screen by itself a moment after it gave it (as KWin "
+     "now and then does just after the mode changed)",
      false},
 };
 
@@ -123,11 +128,15 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
             fputs("# i3 config file (v4)\nfont pango:monospace 8\nbindsym Mod4+q kill\n", i3);
             fclose(i3);
         }
+        // Its output goes to a file of its own: a bus daemon that outlives
+        // the manager would otherwise hold the test runner's pipe open.
+        ChildOptions options;
+        options.logPath = home_ + "/manager.log";
         manager_ = StartProcess(
             row.command,
             ChildEnvironment({std::string("DISPLAY=") + getenv("DISPLAY"), "HOME=" + home_,
                               "XDG_CONFIG_HOME=" + home_ + "/.config"}),
-            {});
+            options);
         ASSERT_GT(manager_, 0);
         long long deadline = NowMs() + 15000;
         while (!WindowManagerRunning(getenv("DISPLAY")) && NowMs() < deadline) {
@@ -140,6 +149,8 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
     void TearDown() override {
         LinuxShutdownVideo();
         if (manager_ > 0) StopProcess(manager_, 2000);
+        if (HasFailure())
+            printf("%s's output:\n%s", GetParam().name, ReadFile(home_ + "/manager.log").c_str());
         if (!home_.empty()) RunTool({"rm", "-rf", home_}, {}, "/dev/null", 10000);
         LayerTest::TearDown();
     }
@@ -181,6 +192,12 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
             },
             3000);
         EXPECT_TRUE(covers) << Now();
+        EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
+        // Given a moment in which a manager's own leave would take it out.
+        PumpUntil([] { return false; }, 300);
+        Geometry held = OnServer();
+        EXPECT_TRUE(held.x == 0 && held.y == 0 && held.width == 640 && held.height == 480)
+            << "out of full screen a moment later: " << Now();
         EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
 
         g_records.clear();

@@ -1,10 +1,15 @@
-// A window manager for the tests that is busy for a while with each leave
-// of full screen, as Sway is until the window has been drawn at its tile:
-// it places every window at its own tile and answers every configure
-// request with the rectangle it holds for the window, which during the
-// leave is still the full-screen one. It names itself as a manager, lists
-// the full-screen state and no frame extents, and frames nothing.
-// usage: busy_leave_manager  (on DISPLAY; runs until it is ended)
+// A tiling window manager for the tests with one quirk of a real one,
+// chosen by its argument. It places every window at its own tile, answers
+// every configure request with the rectangle it holds for the window (the
+// tile, or the screen in full screen), names itself as a manager, lists the
+// full-screen state and no frame extents, and frames nothing.
+// - busy-leave: busy for a while with each leave of full screen, as Sway is
+//   until the window has been drawn at its tile: during the leave it still
+//   holds the full-screen rectangle.
+// - drops-fullscreen: takes the window out of full screen by itself, back
+//   to its tile, a moment after it gave it, once per leave (as KWin does now
+//   and then just after the mode changed).
+// usage: quirky_manager busy-leave|drops-fullscreen  (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -16,6 +21,9 @@ namespace {
 
 const int kTileX = 4, kTileY = 30, kTileWidth = 600, kTileHeight = 400;
 const long kBusyMs = 200;
+const long kDropAfterMs = 30;
+
+bool g_dropsFullscreen = false;  // the quirk: drops-fullscreen, else busy-leave
 
 Display* g_display;
 Atom g_state, g_fullscreen;
@@ -23,6 +31,9 @@ Window g_window;  // the one window it manages, once mapped
 bool g_busy = false;
 long g_busyUntil = 0;
 int g_heldX, g_heldY, g_heldWidth, g_heldHeight;  // what it answers requests with
+// drops-fullscreen: when the full screen given is taken back (0: not due).
+long g_dropAt = 0;
+bool g_droppedSinceLeave = false;
 
 long NowMs() {
     timeval now;
@@ -50,9 +61,16 @@ void SetFullscreen(Window w, bool on) {
                         (unsigned char*)&g_fullscreen, 1);
         Place(w, 0, 0, screen.width, screen.height);
         Hold(0, 0, screen.width, screen.height);
+        if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
         return;
     }
+    g_dropAt = 0;
     XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    if (g_dropsFullscreen) {
+        Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
+        Hold(kTileX, kTileY, kTileWidth, kTileHeight);
+        return;
+    }
     // The tile goes out at once; until the leave is done, requests are
     // answered with the full-screen rectangle still held.
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
@@ -70,7 +88,7 @@ void NameItself() {
                     (unsigned char*)&check, 1);
     XChangeProperty(g_display, check, XInternAtom(g_display, "_NET_WM_NAME", False),
                     XInternAtom(g_display, "UTF8_STRING", False), 8, PropModeReplace,
-                    (const unsigned char*)"busy-leave", 10);
+                    (const unsigned char*)"quirky", 6);
     Atom supported[] = {g_state, g_fullscreen};
     XChangeProperty(g_display, root, XInternAtom(g_display, "_NET_SUPPORTED", False), XA_ATOM, 32,
                     PropModeReplace, (unsigned char*)supported, 2);
@@ -100,13 +118,19 @@ void Handle(const XEvent& e) {
         if (first != g_fullscreen && second != g_fullscreen) return;
         long action = e.xclient.data.l[0];  // 0 remove, 1 add, 2 toggle
         if (action == 2) return;
+        if (action == 0) g_droppedSinceLeave = false;
         SetFullscreen(e.xclient.window, action == 1);
     }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc != 2 || (strcmp(argv[1], "busy-leave") != 0 && strcmp(argv[1], "drops-fullscreen"))) {
+        fprintf(stderr, "usage: quirky_manager busy-leave|drops-fullscreen\n");
+        return 2;
+    }
+    g_dropsFullscreen = strcmp(argv[1], "drops-fullscreen") == 0;
     g_display = XOpenDisplay(nullptr);
     if (!g_display) return 1;
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
@@ -121,6 +145,10 @@ int main() {
             XEvent e;
             XNextEvent(g_display, &e);
             Handle(e);
+        }
+        if (g_dropAt && NowMs() >= g_dropAt && g_window) {
+            SetFullscreen(g_window, false);
+            g_droppedSinceLeave = true;
         }
         if (g_busy && NowMs() >= g_busyUntil) {
             g_busy = false;
