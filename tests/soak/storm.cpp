@@ -71,7 +71,63 @@ void RestoreWindow(WindowId w) {
     XSync(g_xdisplay, False);
 }
 
+namespace {
+
+// Whether the manager lists the atom in _NET_SUPPORTED.
+bool ManagerSupports(const char* name) {
+    Atom wanted = XInternAtom(g_xdisplay, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (XGetWindowProperty(g_xdisplay, DefaultRootWindow(g_xdisplay),
+                           XInternAtom(g_xdisplay, "_NET_SUPPORTED", False), 0, 1024, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        for (unsigned long i = 0; i < count && !listed; ++i) listed = ((Atom*)data)[i] == wanted;
+    }
+    if (data) XFree(data);
+    return listed;
+}
+
+}  // namespace
+
+bool WaitForManagerToCatchUp(int timeoutMs) {
+    if (!WindowManagerRunning(g_displayName) || !ManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
+        return true;
+    }
+    Window root = DefaultRootWindow(g_xdisplay);
+    Window probe = XCreateSimpleWindow(g_xdisplay, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(g_xdisplay, probe, PropertyChangeMask);
+    Atom extents = XInternAtom(g_xdisplay, "_NET_FRAME_EXTENTS", False);
+    bool answered = SendClientMessage(g_xdisplay, root, probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+    long long end = NowMs() + timeoutMs;
+    while (answered) {
+        XEvent e;
+        if (XCheckWindowEvent(g_xdisplay, probe, PropertyChangeMask, &e) &&
+            e.xproperty.atom == extents) {
+            break;
+        }
+        if (NowMs() >= end)
+            answered = false;
+        else
+            usleep(5000);
+    }
+    XDestroyWindow(g_xdisplay, probe);
+    XSync(g_xdisplay, False);
+    return answered;
+}
+
 void SettleWindow(WindowId w) {
+    // The manager may be far behind the storm: its last minimise would
+    // come after the restore below.
+    long long stormEnd = NowMs();
+    if (WaitForManagerToCatchUp(60000)) {
+        printf("the manager caught up with the storm %lld ms after it\n", NowMs() - stormEnd);
+    } else {
+        printf("the manager did not catch up with the storm within 60 s\n");
+    }
     // A busy manager may still act on the storm's last minimise after the
     // first restore: ask again until the window is on the screen.
     long long end = NowMs() + 10000;
