@@ -35,7 +35,10 @@ fi
 root=$work/root
 rm -rf --one-file-system "$root"
 mkdir -p "$root"
-tar -xf "$base" -C "$root" || fail "cannot unpack $base"
+# Without its device nodes, which a user namespace cannot make: the
+# machine's /dev is bound over it below.
+tar --exclude='./dev/*' -xf "$base" -C "$root" || fail "cannot unpack $base"
+mkdir -p "$root/dev"
 [ "$(chroot "$root" dpkg --print-architecture)" = arm64 ] || fail "the root is not arm64"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/pkg" "$root/tmp/.X11-unix"
