@@ -15,16 +15,9 @@ work=$root/build/package-check/arm64
 base=$root/build/package-check/arm64-base.tar
 rm -rf --one-file-system "$work"
 mkdir -p "$work"
-# shellcheck source=tools/virtual-display.sh
-. "$root/tools/virtual-display.sh"
-# shellcheck source=tools/program-window.sh
-. "$root/tools/program-window.sh"
-trap 'StopProgram; StopVirtualDisplay' EXIT
-
-# shellcheck source=packaging/window-check.sh
-. "$root/packaging/window-check.sh"
-StartVirtualDisplay "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=$VIRTUAL_DISPLAY
+# shellcheck source=packaging/deb-check.sh
+. "$root/packaging/deb-check.sh"
+StartDebCheck "$work"
 
 # arm64-root.sh in new user, mount and PID namespaces where every user and
 # group id is itself (apt and dpkg switch to their own users), with
@@ -52,12 +45,4 @@ InArm64Root() {
 StartProgram InArm64Root
 # The base root (once), apt and the first frame all run emulated; the first
 # frame may come after the first wait, in the green of its response phase.
-WatchWindow "$work/window.log" "$work/window.png" 1800 "red green"
-watched=$?
-cat "$work/window.log"
-while ! AwaitExit 600; do :; done
-code=$PROGRAM_EXIT
-[ $watched = 0 ] || { echo "arm64 package check: the installed program did not draw" >&2; exit 1; }
-grep -qx 'exit code 0' "$work/fresh.log" || { echo "arm64 package check: no exit code 0" >&2; exit 1; }
-[ "$code" = 0 ] || { echo "arm64 package check: the arm64 root reported a failure" >&2; exit 1; }
-echo "arm64 package check: installed, drew, ended with exit code 0 and purged; its window: $work/window.png"
+ReportDebCheck "arm64 package check" "$work" 1800 "red green" "arm64 root"

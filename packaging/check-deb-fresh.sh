@@ -15,16 +15,9 @@ fresh=${FRESH_DEBIAN:-$root/../shared/tools/fresh-debian.sh}
 work=$root/build/package-check/deb
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source=tools/virtual-display.sh
-. "$root/tools/virtual-display.sh"
-# shellcheck source=tools/program-window.sh
-. "$root/tools/program-window.sh"
-trap 'StopProgram; StopVirtualDisplay' EXIT
-
-# shellcheck source=packaging/window-check.sh
-. "$root/packaging/window-check.sh"
-StartVirtualDisplay "$work/xvfb.log" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=$VIRTUAL_DISPLAY
+# shellcheck source=packaging/deb-check.sh
+. "$root/packaging/deb-check.sh"
+StartDebCheck "$work"
 
 # The program in the fresh root, with everything said there kept.
 InFreshRoot() {
@@ -33,13 +26,4 @@ InFreshRoot() {
 }
 StartProgram InFreshRoot
 # apt fetches and sets up the libraries first: a few minutes at most.
-WatchWindow "$work/window.log" "$work/window.png" 900
-watched=$?
-cat "$work/window.log"
-# Purging and the search for what is left take a while too.
-while ! AwaitExit 600; do :; done
-code=$PROGRAM_EXIT
-[ $watched = 0 ] || { echo "package check: the installed program did not draw" >&2; exit 1; }
-grep -qx 'exit code 0' "$work/fresh.log" || { echo "package check: no exit code 0" >&2; exit 1; }
-[ $code = 0 ] || { echo "package check: the fresh root reported a failure" >&2; exit 1; }
-echo "package check: installed, drew, ended with exit code 0 and purged; its window: $work/window.png"
+ReportDebCheck "package check" "$work" 900 "red" "fresh root"

@@ -92,18 +92,6 @@ bool InMode640x480() {
     return SameRect(PrimaryMode(), kOrigin640x480) && SameRect(ScreenArea(), kOrigin640x480);
 }
 
-// The root window lists the atom in _NET_SUPPORTED.
-bool ManagerSupports(const char* atom) {
-    long supported[512];
-    int n = ReadLongProperty(g_xdisplay, DefaultRootWindow(g_xdisplay), "_NET_SUPPORTED", XA_ATOM,
-                             supported, 512);
-    long wanted = (long)XInternAtom(g_xdisplay, atom, False);
-    for (int i = 0; i < n; ++i) {
-        if (supported[i] == wanted) return true;
-    }
-    return false;
-}
-
 // The trial drawn for a client of the shot's size: the mode line in its
 // place and the square centred in it.
 bool DrawsTheTrial(const Shot& s) {
@@ -289,7 +277,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
     // The desktop's own close: through the manager where it offers one
     // (as a panel or a pager asks it), else the close request a manager
     // sends to the window.
-    if (ManagerSupports("_NET_CLOSE_WINDOW")) {
+    if (ManagerSupports(g_xdisplay, "_NET_CLOSE_WINDOW")) {
         Note("close", "_NET_CLOSE_WINDOW to the manager");
         ASSERT_TRUE(WmCloseWindow(w));
     } else {

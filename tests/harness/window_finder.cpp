@@ -95,6 +95,16 @@ Extents ReadFrameExtents(Display* d, WindowId w) {
     return Extents{(int)e[0], (int)e[1], (int)e[2], (int)e[3]};
 }
 
+bool ManagerSupports(Display* d, const char* atom) {
+    long supported[512];
+    int n = ReadLongProperty(d, DefaultRootWindow(d), "_NET_SUPPORTED", XA_ATOM, supported, 512);
+    long wanted = (long)XInternAtom(d, atom, False);
+    for (int i = 0; i < n; ++i) {
+        if (supported[i] == wanted) return true;
+    }
+    return false;
+}
+
 std::string DescribeWmState(Display* d, WindowId w) {
     long atoms[16];
     int n = ReadLongProperty(d, w, "_NET_WM_STATE", XA_ATOM, atoms, 16);

@@ -46,6 +46,10 @@ Rect RootArea(_XDisplay* d);
 int ReadLongProperty(_XDisplay* d, WindowId w, const char* property, unsigned long type, long* out,
                      int max);
 
+// Whether the root window lists the atom in _NET_SUPPORTED (what the
+// window manager says it does).
+bool ManagerSupports(_XDisplay* d, const char* atom);
+
 // The atoms of the window's _NET_WM_STATE by name, space-separated ("none"
 // without any): what the manager says of the window, for a failure's message.
 std::string DescribeWmState(_XDisplay* d, WindowId w);

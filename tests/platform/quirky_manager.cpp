@@ -66,14 +66,13 @@ void SetFullscreen(Window w, bool on) {
     }
     g_dropAt = 0;
     XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     if (g_dropsFullscreen) {
-        Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
         return;
     }
     // The tile goes out at once; until the leave is done, requests are
     // answered with the full-screen rectangle still held.
-    Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     g_busy = true;
     g_busyUntil = NowMs() + kBusyMs;
 }

@@ -71,30 +71,9 @@ void RestoreWindow(WindowId w) {
     XSync(g_xdisplay, False);
 }
 
-namespace {
-
-// Whether the manager lists the atom in _NET_SUPPORTED.
-bool ManagerSupports(const char* name) {
-    Atom wanted = XInternAtom(g_xdisplay, name, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool listed = false;
-    if (XGetWindowProperty(g_xdisplay, DefaultRootWindow(g_xdisplay),
-                           XInternAtom(g_xdisplay, "_NET_SUPPORTED", False), 0, 1024, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        for (unsigned long i = 0; i < count && !listed; ++i) listed = ((Atom*)data)[i] == wanted;
-    }
-    if (data) XFree(data);
-    return listed;
-}
-
-}  // namespace
-
 bool WaitForManagerToCatchUp(int timeoutMs) {
-    if (!WindowManagerRunning(g_displayName) || !ManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
+    if (!WindowManagerRunning(g_displayName) ||
+        !ManagerSupports(g_xdisplay, "_NET_REQUEST_FRAME_EXTENTS")) {
         return true;
     }
     Window root = DefaultRootWindow(g_xdisplay);
