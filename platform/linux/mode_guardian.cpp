@@ -29,18 +29,39 @@ bool IsSocket(int fd) {
     return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// A message that is not one the program sends (the wrong length, an
+// unknown word, a configuration that TakeRandrConfig could not have given)
+// is dropped whole: the guardian goes on holding what it held.
+bool IsSound(ssize_t length) {
+    if (length != (ssize_t)sizeof g_received) return false;
+    if (g_received.word == kGuardianRestored) return true;
+    return g_received.word == kGuardianHold && RandrConfigIsSound(g_received.config);
+}
+
+bool HungUp(int fd) {
+    pollfd watched = {fd, POLLRDHUP, 0};
+    return poll(&watched, 1, 0) != 0 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR));
+}
+
 // False once the program has ended.
 bool Receive(int fd) {
-    for (;;) {
-        ssize_t got = recv(fd, &g_received, sizeof g_received, 0);
-        if (got == (ssize_t)sizeof g_received) break;
-        if (got < 0 && errno == EINTR) continue;
-        return false;
+    ssize_t got;
+    // MSG_TRUNC: the length of the whole record, however long it was.
+    while ((got = recv(fd, &g_received, sizeof g_received, MSG_TRUNC)) < 0 && errno == EINTR) {
     }
+    if (got < 0) return false;
+    // An empty record reads like the end: it was one if another record, or
+    // nothing yet, follows it, or the socket is not hung up.
+    if (got == 0) {
+        char next;
+        if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) != 0) return true;
+        return !HungUp(fd);
+    }
+    if (!IsSound(got)) return true;
     if (g_received.word == kGuardianHold) {
         g_held = g_received.config;
         g_holding = true;
-    } else if (g_received.word == kGuardianRestored) {
+    } else {
         g_holding = false;
     }
     return true;

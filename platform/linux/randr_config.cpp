@@ -50,7 +50,45 @@ bool FitsIn(const XRRCrtcInfo& info, int width, int height) {
 
 RandrConfig g_current;  // what the server has now, for a comparison
 
+// X's resource ids have their top three bits clear.
+bool IsId(unsigned long id) { return id != 0 && (id & ~0x1fffffffUL) == 0; }
+
+bool IsCoordinate(int v) { return v >= -32768 && v <= 32767; }
+
+bool IsRotation(Rotation rotation) {
+    const Rotation turns = RR_Rotate_0 | RR_Rotate_90 | RR_Rotate_180 | RR_Rotate_270;
+    Rotation turn = rotation & turns;
+    bool one = turn != 0 && (turn & (turn - 1)) == 0;
+    return one && (rotation & ~(turns | RR_Reflect_X | RR_Reflect_Y)) == 0;
+}
+
+bool CrtcIsSound(const RandrCrtc& crtc) {
+    if (!IsId(crtc.crtc) || (crtc.mode != None && !IsId(crtc.mode))) return false;
+    if (!IsCoordinate(crtc.x) || !IsCoordinate(crtc.y) || !IsRotation(crtc.rotation)) return false;
+    if (crtc.outputCount < 0 || crtc.outputCount > kRandrMaxOutputs) return false;
+    if (crtc.mode != None && crtc.outputCount == 0) return false;
+    for (int i = 0; i < crtc.outputCount; ++i) {
+        if (!IsId(crtc.outputs[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool RandrConfigIsSound(const RandrConfig& config) {
+    if (config.width < 1 || config.width > 32767 || config.height < 1 || config.height > 32767) {
+        return false;
+    }
+    if (config.mmWidth < 0 || config.mmHeight < 0) return false;
+    if (config.crtcCount < 0 || config.crtcCount > kRandrMaxCrtcs) return false;
+    for (int i = 0; i < config.crtcCount; ++i) {
+        if (!CrtcIsSound(config.crtcs[i])) return false;
+        for (int j = 0; j < i; ++j) {
+            if (config.crtcs[j].crtc == config.crtcs[i].crtc) return false;
+        }
+    }
+    return true;
+}
 
 bool TakeRandrConfig(Display* display, RandrConfig* config) {
     if (!HasRandr12(display)) return false;
@@ -91,7 +129,7 @@ bool RandrConfigIsCurrent(Display* display, const RandrConfig& config) {
 }
 
 bool RestoreRandrConfig(Display* display, const RandrConfig& saved) {
-    if (!HasRandr12(display)) return false;
+    if (!RandrConfigIsSound(saved) || !HasRandr12(display)) return false;
     Window root = DefaultRootWindow(display);
     // A CRTC or mode that has gone meanwhile fails its request alone.
     LinuxBeginX11Trap(display);

@@ -26,6 +26,13 @@ struct RandrConfig {
     RandrCrtc crtcs[kRandrMaxCrtcs];
 };
 
+// Whether every field of `config` is one that TakeRandrConfig could have
+// given: the counts within the arrays, sizes and positions within X's
+// 16-bit range, one rotation, resource ids that are ids, an output for
+// every CRTC that is on, no CRTC twice. A configuration that comes from
+// another process is checked with it before anything is changed.
+bool RandrConfigIsSound(const RandrConfig& config);
+
 // The configuration now in force; false where the server has no RandR 1.2.
 bool TakeRandrConfig(Display* display, RandrConfig* config);
 
@@ -35,5 +42,5 @@ bool RandrConfigIsCurrent(Display* display, const RandrConfig& config);
 
 // Puts back whatever differs from `saved`, as one change under a server
 // grab, and leaves alone what already matches. Returns whether anything had
-// to change.
+// to change; an unsound `saved` changes nothing.
 bool RestoreRandrConfig(Display* display, const RandrConfig& saved);
