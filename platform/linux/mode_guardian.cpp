@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "desktop_config_record.h"
 #include "mode_guardian.h"
 #include "mode_guardian_protocol.h"
 
@@ -44,7 +45,7 @@ bool HungUp(int fd) {
 }
 
 // False once the program has ended.
-bool Receive(int fd) {
+bool Receive(int fd, Display* display) {
     ssize_t got;
     // MSG_TRUNC: the length of the whole record, however long it was.
     while ((got = recv(fd, &g_received, sizeof g_received, MSG_TRUNC)) < 0 && errno == EINTR) {
@@ -61,8 +62,12 @@ bool Receive(int fd) {
     if (g_received.word == kGuardianHold) {
         g_held = g_received.config;
         g_holding = true;
+        // Another instance learns the desktop's mode from here too, should
+        // the program be gone.
+        LinuxRecordDesktopConfig(display, g_held);
     } else {
         g_holding = false;
+        LinuxDropDesktopConfig(display);
     }
     return true;
 }
@@ -99,9 +104,10 @@ int LinuxRunModeGuardian(int, char** argv) {
             break;
         }
         if (watched[1].revents) DrainEvents(display);
-        if (watched[0].revents && !Receive(kModeGuardianFd)) break;
+        if (watched[0].revents && !Receive(kModeGuardianFd, display)) break;
     }
     if (g_holding) RestoreRandrConfig(display, g_held);
+    LinuxDropDesktopConfig(display);
     XCloseDisplay(display);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "desktop_config_record.h"
 #include "mode_guardian_link.h"
 #include "mode_guardian_protocol.h"
 #include "x11_window.h"
@@ -29,8 +30,9 @@ bool g_guardianAllowed = false;
 int g_guardianSocket = -1;  // the program's end; -1 while no guardian runs
 pid_t g_guardianPid = -1;
 // Large for the stack of an event handler.
-GuardianMessage g_hold;      // the configuration that the guardian holds
+GuardianMessage g_hold;      // the desktop's configuration, which the guardian holds
 GuardianMessage g_restored;  // the word that it need not
+bool g_holding = false;      // g_hold is the desktop's while a mode of the program's is in force
 
 bool StartGuardian(Display* display) {
     int ends[2];
@@ -101,21 +103,31 @@ bool Tell(const GuardianMessage& message) {
 void LinuxAllowModeGuardian() { g_guardianAllowed = true; }
 
 void LinuxGuardDisplayMode(SDL_Window* window) {
-    if (!g_guardianAllowed) return;
     Display* display = nullptr;
     if (!LinuxX11WindowOf(window, &display, nullptr)) return;
     g_hold.word = kGuardianHold;
-    if (!TakeRandrConfig(display, &g_hold.config)) return;
+    // Not simply the mode in force: another instance may have set that.
+    g_holding = LinuxLearnDesktopConfig(display, &g_hold.config);
+    if (!g_holding || !g_guardianAllowed) return;
     if (g_guardianSocket < 0 && !StartGuardian(display)) return;
     if (!Tell(g_hold) && StartGuardian(display)) Tell(g_hold);
 }
 
 void LinuxDisplayModeGivenBack(SDL_Window* window) {
-    if (g_guardianSocket < 0) return;
+    if (!g_holding) return;
     // SDL's restore returns all the same on a connection that is gone.
     Display* display = nullptr;
     if (!LinuxX11WindowOf(window, &display, nullptr)) return;
-    if (!RandrConfigIsCurrent(display, g_hold.config)) return;
+    // SDL gives back the mode that was in force when its video started,
+    // which may have been another instance's: the desktop's own comes back
+    // here, as on Windows the mode of the system's settings does.
+    if (!RandrConfigIsCurrent(display, g_hold.config)) {
+        RestoreRandrConfig(display, g_hold.config);
+        if (!RandrConfigIsCurrent(display, g_hold.config)) return;
+    }
+    g_holding = false;
+    LinuxDropDesktopConfig(display);
+    if (g_guardianSocket < 0) return;
     g_restored.word = kGuardianRestored;
     Tell(g_restored);
 }

@@ -8,11 +8,13 @@
 // answers to LinuxIsModeGuardian can be started as one.
 void LinuxAllowModeGuardian();
 // Called before the display of `window` leaves the desktop's mode: the
-// guardian (started now if it is not running) holds the configuration in
-// force, to restore it if the program ends first.
+// desktop's own configuration is learnt (desktop_config_record.h), and the
+// guardian (started now if it is not running) holds it, to restore it if
+// the program ends first.
 void LinuxGuardDisplayMode(SDL_Window* window);
 // After the program has given the desktop its mode back on `window`'s
-// display: once the server shows that mode in force, the guardian has
-// nothing to restore. A display that cannot be asked (the connection lost)
+// display: what of the desktop's own configuration is not in force yet is
+// put back, and once the server shows it in force, neither this process nor
+// the guardian holds it any more. A display that cannot be asked (the connection lost)
 // leaves the guardian holding it.
 void LinuxDisplayModeGivenBack(SDL_Window* window);

@@ -3,13 +3,14 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "desktop_config_record.h"
 #include "randr_config.h"
 #include "x11_error_trap.h"
 #include "x11_window.h"
 
 namespace {
 
-// The desktop's configuration from before the first change.
+// The desktop's own configuration, which the first change takes.
 bool g_held = false;
 Display* g_savedDisplay = nullptr;
 RandrConfig g_saved;
@@ -74,7 +75,7 @@ bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
     if (crtcInfo && mode) {
         // Nothing is changed that could not be given back.
         if (!g_held) {
-            g_held = TakeRandrConfig(display, &g_saved);
+            g_held = LinuxLearnDesktopConfig(display, &g_saved);
             g_savedDisplay = display;
         }
         if (g_held) {

@@ -1,15 +1,19 @@
 #include "display_mode.h"
 
 // After the harness's headers: Xlib's macros clash with gtest's names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <dirent.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "session.h"
+#include "window_finder.h"
 
 namespace {
 
@@ -31,7 +35,37 @@ std::string CommandLine(const char* pid) {
     return text;
 }
 
+// Among w and its descendants (a manager's frame holds the client).
+Window WindowOf(Window w, long pid, const char* title) {
+    char* name = nullptr;
+    bool titled = XFetchName(g_xdisplay, w, &name) && name && strcmp(name, title) == 0;
+    if (name) XFree(name);
+    long owner = 0;
+    if (titled && ReadLongProperty(g_xdisplay, w, "_NET_WM_PID", XA_CARDINAL, &owner, 1) == 1 &&
+        owner == pid && WindowViewable(g_xdisplay, w)) {
+        return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(g_xdisplay, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = WindowOf(children[i], pid, title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 }  // namespace
+
+WindowId WaitForWindowOf(pid_t pid, const char* title, int timeoutMs) {
+    long long deadline = NowMs() + timeoutMs;
+    for (;;) {
+        Window w = WindowOf(DefaultRootWindow(g_xdisplay), pid, title);
+        if (w || NowMs() >= deadline) return w;
+        usleep(20000);
+    }
+}
 
 Rect PrimaryMode() {
     Rect mode = {0, 0, 0, 0};

@@ -18,6 +18,10 @@ Rect ScreenArea();
 // "640x480+0+0 on a 640x480 screen", for messages.
 std::string DescribeMode();
 
+// The window of this title that process `pid` made (its _NET_WM_PID),
+// once it is viewable; 0 when none is within timeoutMs.
+WindowId WaitForWindowOf(pid_t pid, const char* title, int timeoutMs);
+
 // As xkill does it: the server drops the client that made w.
 bool KillClient(WindowId w);
 

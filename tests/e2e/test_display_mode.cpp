@@ -181,3 +181,87 @@ TEST_F(ModeSwitchTest, BackFromFullScreenTheGuardianLeavesTheDesktopAlone) {
     ASSERT_TRUE(WaitForGuardians(0, kRestoreMs)) << CountGuardians() << " guardians still run";
     EXPECT_TRUE(SameRect(PrimaryMode(), desktop)) << "the display is in " << DescribeMode();
 }
+
+namespace {
+
+// Two instances on one desktop, both in full screen, then ended one after
+// the other: the second learns the desktop's own mode from the first rather
+// than take the first's 640x480 for it, whichever ends first and however.
+struct TwoInstances {
+    const char* name;
+    bool windowManager;
+    bool firstEndsFirst;  // the first to go full screen
+    int signal;           // SIGTERM ends it the orderly way; SIGKILL leaves it to the guardian
+};
+
+void PrintTo(const TwoInstances& t, std::ostream* os) { *os << t.name; }
+
+const TwoInstances kTwoInstances[] = {
+    {"FirstEndsFirst", false, true, SIGTERM},
+    {"LastEndsFirst", false, false, SIGTERM},
+    {"FirstKilledFirst", false, true, SIGKILL},
+    {"LastKilledFirst", false, false, SIGKILL},
+    {"OpenboxFirstEndsFirst", true, true, SIGTERM},
+    {"OpenboxLastEndsFirst", true, false, SIGTERM},
+    {"OpenboxFirstKilledFirst", true, true, SIGKILL},
+    {"OpenboxLastKilledFirst", true, false, SIGKILL},
+};
+
+class TwoInstancesTest : public ModeSwitchTest, public ::testing::WithParamInterface<TwoInstances> {
+  protected:
+    void TearDown() override {
+        if (other_ > 0) StopProcess(other_, 3000);
+        ModeSwitchTest::TearDown();
+    }
+
+    // Ends pid with the row's signal; its exit code.
+    int End(pid_t pid, int sig) {
+        int code = -1;
+        if (kill(pid, sig) != 0 || !WaitForExit(pid, 10000, &code)) return -1;
+        return code;
+    }
+
+    pid_t other_ = -1;  // the instance that g_programPid does not name
+};
+
+}  // namespace
+
+TEST_P(TwoInstancesTest, LeaveTheDesktopInItsOwnMode) {
+    const TwoInstances& row = GetParam();
+    ASSERT_TRUE(LaunchFullScreen(row.windowManager));
+    pid_t first = g_programPid;
+    ASSERT_TRUE(WaitForGuardians(1, kRestoreMs)) << CountGuardians() << " guardians";
+    ASSERT_TRUE(StartProgram());
+    pid_t second = g_programPid;
+    other_ = first;
+    WindowId w = WaitForWindowOf(second, kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window of the second instance";
+    Shot shot;
+    ASSERT_TRUE(WaitForShot(
+        w, "the second instance's first frame", StartupTimeoutMs(),
+        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); },
+        &shot));
+    // It has the keyboard, as any window that has just been shown.
+    ASSERT_TRUE(PressKeys("alt+Return"));
+    ASSERT_TRUE(WaitForGuardians(2, kSwitchMs)) << CountGuardians() << " guardians";
+    ASSERT_TRUE(SwitchReturned(w, "mode1"));
+    ASSERT_TRUE(WaitForMode(kFullScreen, kSwitchMs)) << DescribeMode();
+
+    pid_t early = row.firstEndsFirst ? first : second;
+    pid_t late = row.firstEndsFirst ? second : first;
+    int expected = row.signal == SIGKILL ? 128 + SIGKILL : 0;
+    other_ = late;
+    EXPECT_EQ(End(early, row.signal), expected);
+    ASSERT_TRUE(WaitForGuardians(1, kRestoreMs)) << CountGuardians() << " guardians";
+    g_programPid = late;
+    other_ = -1;
+    EXPECT_EQ(End(late, row.signal), expected);
+    g_programPid = -1;
+    EXPECT_TRUE(WaitForMode(kDesktop, kRestoreMs)) << "the display stayed in " << DescribeMode();
+    EXPECT_TRUE(WaitForGuardians(0, kRestoreMs)) << CountGuardians() << " guardians still run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TwoInstancesTest, ::testing::ValuesIn(kTwoInstances),
+                         [](const ::testing::TestParamInfo<TwoInstances>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -89,6 +89,7 @@ class ModeGuardianInput : public LayerTest {
         if (socket_ >= 0) close(socket_);
         if (guardian_ > 0) StopProcess(guardian_, 1000);
         if (display_) XCloseDisplay(display_);
+        unlink(log_.c_str());
         LayerTest::TearDown();
     }
 
@@ -97,7 +98,7 @@ class ModeGuardianInput : public LayerTest {
         if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
         ChildOptions child;
         child.descriptor3 = ends[1];
-        child.logPath = ::testing::TempDir() + "guardian-" + std::to_string(getpid()) + ".log";
+        child.logPath = log_;
         guardian_ = StartProcess({QUORLIN_PROGRAM, kModeGuardianMarker, getenv("DISPLAY")},
                                  ProcessEnvironment({}), child);
         close(ends[1]);
@@ -116,13 +117,17 @@ class ModeGuardianInput : public LayerTest {
         return Send(&m, sizeof m);
     }
 
-    // The program's end, as the guardian learns it; its exit code.
+    // The program's end, as the guardian learns it; its exit code. It says
+    // nothing (a sanitizer's report would be its output).
     int EndProgram() {
         close(socket_);
         socket_ = -1;
         int code = -1;
         bool ended = WaitForExit(guardian_, 10000, &code);
         guardian_ = -1;
+        std::string said = ReadFile(log_);
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(truncate(log_.c_str(), 0), 0);
         return ended ? code : -2;
     }
 
@@ -143,6 +148,7 @@ class ModeGuardianInput : public LayerTest {
         return text;
     }
 
+    std::string log_ = ::testing::TempDir() + "guardian-" + std::to_string(getpid()) + ".log";
     Display* display_ = nullptr;
     RandrConfig desktop_;
     int socket_ = -1;
