@@ -4,9 +4,12 @@
 // makes one rendering context; so does the layer.
 #include "context.h"
 
+#include <X11/Xlib.h>
 #include <string.h>
 
+#include "display_refusal.h"
 #include "window_record.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -34,16 +37,59 @@ BOOL SwapIntervalEXT(int interval) { return SDL_GL_SetSwapInterval(interval) == 
 // tells only by trying, so the interval in force is set again.
 bool SwapControlOffered() { return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0; }
 
+// OpenGL's library as the layer loaded it for the window (SDL counts its
+// loads), and whether an X error came of that.
+bool g_libraryLoaded = false;
+bool g_loadingFailedOnServer = false;
+bool g_noContextTold = false;
+
+int OnLoadingError(Display*, XErrorEvent*) {
+    g_loadingFailedOnServer = true;
+    return 0;
+}
+
+bool ServerHasGlx() {
+    Display* display = nullptr;
+    int opcode = 0, event = 0, error = 0;
+    return LinuxX11WindowOf(g_window.sdl, &display, nullptr) && display &&
+           XQueryExtension(display, "GLX", &opcode, &event, &error);
+}
+
+// Once per process: the window stays, as on Windows, and draws nothing.
+void TellNoContext(const char* why, const char* detail) {
+    if (g_noContextTold) return;
+    g_noContextTold = true;
+    LinuxReportNoContext(why, detail);
+}
+
 }  // namespace
 
+// SDL loads OpenGL at the first window made for it, and makes a context
+// there to learn GLX's extensions. It is loaded here instead, for two
+// reasons. A driver that does not load leaves Mesa to ask the server for an
+// indirect context, which servers refuse: that X error is the library's
+// failure, not the end of the process. And what the driver's loader writes
+// to stderr is kept, to become part of the one line should no context come
+// of it.
 void LinuxPrepareVisual() {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    if (g_libraryLoaded) return;
+    LinuxCatchStderr();
+    g_loadingFailedOnServer = false;
+    // Every request of the load makes a round trip or is followed by one
+    // inside SDL: its errors have come in when the call returns.
+    XErrorHandler before = XSetErrorHandler(OnLoadingError);
+    g_libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    XSetErrorHandler(before);
+    LinuxSetStderrAside();
 }
 
 void LinuxDeleteContexts() {
     if (g_context) DeleteContext();
+    if (g_libraryLoaded) SDL_GL_UnloadLibrary();
+    g_libraryLoaded = false;
 }
 
 HDC GetDC(HWND hwnd) { return LinuxIsWindow(hwnd) ? WindowDeviceContext() : nullptr; }
@@ -53,7 +99,17 @@ int ReleaseDC(HWND hwnd, HDC hdc) { return LinuxIsWindow(hwnd) && IsWindowDevice
 // The window's visual is the closest to any RGBA request that SDL could
 // find: double-buffered, with the largest colour and depth buffers offered.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
-    if (!IsWindowDeviceContext(hdc) || !pfd || !g_window.hasGl) return 0;
+    if (!IsWindowDeviceContext(hdc) || !pfd) return 0;
+    if (!g_window.hasGl) {
+        if (!ServerHasGlx()) {
+            TellNoContext("the X server has no GLX extension", "");
+        } else if (!g_libraryLoaded) {
+            TellNoContext("OpenGL's library could not be loaded", SDL_GetError());
+        } else {
+            TellNoContext("no double-buffered visual", "");
+        }
+        return 0;
+    }
     if (pfd->iPixelType != PFD_TYPE_RGBA) return 0;
     return kOnlyPixelFormat;
 }
@@ -89,7 +145,13 @@ HGLRC wglCreateContext(HDC hdc) {
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
     SDL_GLContext context = SDL_GL_CreateContext(g_window.sdl);
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
-    if (!context) return nullptr;
+    if (!context) {
+        TellNoContext(g_loadingFailedOnServer ? "no OpenGL driver could be loaded"
+                                              : "the OpenGL driver made none",
+                      SDL_GetError());
+        return nullptr;
+    }
+    LinuxReleaseStderr();  // what the driver said on the way
     g_context = context;
     return (HGLRC)&g_context;
 }

@@ -27,6 +27,7 @@ bool LinuxEnsureVideo() {
     // SDL would otherwise go on to drivers that draw nowhere to be seen
     // (offscreen) or take over the console.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    if (LinuxRefuseEndlessDisplayOpen()) return false;
     LinuxCatchStderr();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LinuxReportNoDisplay(SDL_GetError());

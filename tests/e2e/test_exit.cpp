@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e_fixture.h"
 
@@ -69,13 +70,40 @@ INSTANTIATE_TEST_SUITE_P(Display, NoDisplay, ::testing::Bool(),
                              return std::string(info.param ? "PointingNowhere" : "Unset");
                          });
 
-using WithoutOpenGl = E2eTest;
+namespace {
 
-TEST_F(WithoutOpenGl, RunsWithoutACrashAndEndsOnEscape) {
-    ASSERT_TRUE(StartSession(kXvfbWithoutGlx));
-    ASSERT_TRUE(StartProgram());
+// No OpenGL context to be had: the window stays, as on Windows, its loop
+// runs drawing nothing, and one line on stderr says what is missing.
+struct NoOpenGl {
+    const char* name;
+    const DisplayOptions* display;
+    std::vector<std::string> extra;
+    const char* why;
+};
+
+void PrintTo(const NoOpenGl& n, std::ostream* os) { *os << n.name; }
+
+const NoOpenGl kNoOpenGl[] = {
+    {"NoGlx", &kXvfbWithoutGlx, {}, "the X server has no GLX extension"},
+    // Mesa then asks the server for an indirect context, which it refuses
+    // with an X error.
+    {"NoDriverLoads",
+     &kPlainXvfb,
+     {"LIBGL_DRIVERS_PATH=/nonexistent"},
+     "no OpenGL driver could be loaded (libGL error: MESA-LOADER: failed to open swrast"},
+};
+
+class WithoutOpenGl : public E2eTest, public ::testing::WithParamInterface<NoOpenGl> {};
+
+}  // namespace
+
+TEST_P(WithoutOpenGl, RunsWithoutACrashSaysWhatIsMissingAndEndsOnEscape) {
+    const NoOpenGl& row = GetParam();
+    ASSERT_TRUE(StartSession(*row.display));
+    ASSERT_TRUE(StartProgramOn(g_displayName.c_str(), row.extra));
     WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
-    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
+    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window") << "\n"
+                   << ReadFile(TestOutputDir() + "/program.log");
     EXPECT_EQ(WindowName(w), kProgramTitle);
     std::string why;
     ASSERT_TRUE(WaitForKeyboard(w, StartupTimeoutMs(), &why)) << why;
@@ -85,7 +113,18 @@ TEST_F(WithoutOpenGl, RunsWithoutACrashAndEndsOnEscape) {
     ASSERT_TRUE(IsRunning(g_programPid)) << "the program ended by itself";
     ASSERT_TRUE(PressKeys("Escape"));
     EXPECT_EQ(ExitCode(10000), 0);
+    std::string said = ReadFile(TestOutputDir() + "/program.log");
+    ASSERT_FALSE(said.empty()) << "nothing on stderr";
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line:\n" << said;
+    std::string line = "quorlin: cannot create an OpenGL context on the X display \"" +
+                       g_displayName + "\": " + row.why;
+    EXPECT_EQ(said.rfind(line, 0), 0u) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WithoutOpenGl, ::testing::ValuesIn(kNoOpenGl),
+                         [](const ::testing::TestParamInfo<NoOpenGl>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using DestroyedWindow = E2eTest;
 

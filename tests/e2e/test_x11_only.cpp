@@ -1,7 +1,9 @@
 // The program runs on X11 alone, whatever the environment asks for: where
 // no X display opens it says why in one line on stderr and ends with
-// E_FAIL's low byte 5; where one opens, it is used even when SDL_VIDEODRIVER
-// or WAYLAND_DISPLAY name Wayland.
+// E_FAIL's low byte 5 (also where the display answers but the process
+// cannot reach it: too few file descriptors, an authority file that Xlib
+// would read for ever); where one opens, it is used even when
+// SDL_VIDEODRIVER or WAYLAND_DISPLAY name Wayland.
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -20,14 +22,16 @@ const char kWaylandDisplay[] = "WAYLAND_DISPLAY=wayland-0";
 
 // kUnderWeston: DISPLAY unset and a real Wayland compositor (a headless
 // Weston without XWayland) named by WAYLAND_DISPLAY, where SDL's own
-// Wayland start-up would get going.
-enum DisplayGiven { kUnset, kNobodyThere, kRefusing, kUnderWeston };
+// Wayland start-up would get going. kAnswering: an X server that would let
+// the program in, were it not for the process's own environment.
+enum DisplayGiven { kUnset, kNobodyThere, kRefusing, kUnderWeston, kAnswering };
 
 struct Environment {
     const char* name;
     DisplayGiven display;
     std::vector<std::string> extra;
-    const char* why;  // what the line says of the cause
+    const char* why;    // what the line says of the cause
+    int fileLimit = 0;  // the program's limit of open files; 0: this process's
 };
 
 void PrintTo(const Environment& e, std::ostream* os) { *os << e.name; }
@@ -52,6 +56,23 @@ const Environment kEnvironments[] = {
      kRefusing,
      {kWaylandDisplay, "XAUTHORITY=/nonexistent"},
      "the X server refused it (Authorization required"},
+    // Xlib would read these for ever before it connects.
+    {"AuthorityThatNeverEnds",
+     kAnswering,
+     {"XAUTHORITY=/dev/zero"},
+     "its authority file \"/dev/zero\" is a device that does not end"},
+    {"AuthorityInHomeThatNeverEnds", kAnswering, {"HOME=@fifo"}, "/.Xauthority\" is a FIFO"},
+    // The standard three open, and the line says how many more are.
+    {"FourFileDescriptors",
+     kAnswering,
+     {},
+     "free of a limit of 4, 4 needed)",
+     4},
+    {"SixFileDescriptors",
+     kAnswering,
+     {},
+     "free of a limit of 6, 4 needed)",
+     6},
 };
 
 // An X authority file with one MIT-MAGIC-COOKIE-1 for every display of
@@ -163,6 +184,29 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
     if (e.display == kUnderWeston) {
         ASSERT_TRUE(StartWeston(&extra));
     }
+    if (e.display == kAnswering) {
+        ASSERT_TRUE(StartSession(kPlainXvfb));
+        display = g_displayName;
+    }
+    // A home whose authority file is a FIFO without a writer; Xlib reads it
+    // where XAUTHORITY is not set.
+    std::string authority = getenv("XAUTHORITY") ? getenv("XAUTHORITY") : "";
+    bool unsetAuthority = false;
+    for (std::string& v : extra) {
+        if (v != "HOME=@fifo") continue;
+        unsetAuthority = getenv("XAUTHORITY") != nullptr;
+        unsetenv("XAUTHORITY");
+        std::string home = TestOutputDir() + "/fifo-home";
+        mkdir(home.c_str(), 0700);
+        std::string fifo = home + "/.Xauthority";
+        unlink(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+        v = "HOME=" + home;
+    }
+    if (e.fileLimit) {
+        std::string launcher = "prlimit --nofile=" + std::to_string(e.fileLimit) + " --";
+        setenv("QUORLIN_E2E_LAUNCHER", launcher.c_str(), 1);
+    }
     if (e.display == kRefusing) {
         std::string cookies;
         ASSERT_TRUE(StartRefusingDisplay(&refusing_, &cookies));
@@ -172,7 +216,10 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
         for (const std::string& v : extra) named = named || v.rfind("XAUTHORITY=", 0) == 0;
         if (!named) extra.push_back("XAUTHORITY=" + cookies);
     }
-    ASSERT_TRUE(StartProgramOn(display.empty() ? nullptr : display.c_str(), extra));
+    bool started = StartProgramOn(display.empty() ? nullptr : display.c_str(), extra);
+    if (e.fileLimit) unsetenv("QUORLIN_E2E_LAUNCHER");
+    if (unsetAuthority) setenv("XAUTHORITY", authority.c_str(), 1);
+    ASSERT_TRUE(started);
     EXPECT_EQ(ExitCode(10000), 5);
     std::string said = ReadFile(TestOutputDir() + "/program.log");
     ASSERT_FALSE(said.empty()) << "nothing on stderr";
@@ -182,8 +229,12 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
         EXPECT_NE(said.find("\"" + display + "\""), std::string::npos) << "names it: " << said;
     }
     EXPECT_NE(said.find(e.why), std::string::npos) << said;
-    EXPECT_NE(said.find("on a Wayland desktop quorlin runs through XWayland"), std::string::npos)
-        << said;
+    // Where the server answers, Wayland's XWayland is none of the cause.
+    if (e.display != kAnswering) {
+        EXPECT_NE(said.find("on a Wayland desktop quorlin runs through XWayland"),
+                  std::string::npos)
+            << said;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, NoXDisplay, ::testing::ValuesIn(kEnvironments),
