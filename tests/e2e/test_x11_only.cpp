@@ -63,16 +63,8 @@ const Environment kEnvironments[] = {
      "its authority file \"/dev/zero\" is a device that does not end"},
     {"AuthorityInHomeThatNeverEnds", kAnswering, {"HOME=@fifo"}, "/.Xauthority\" is a FIFO"},
     // The standard three open, and the line says how many more are.
-    {"FourFileDescriptors",
-     kAnswering,
-     {},
-     "free of a limit of 4, 4 needed)",
-     4},
-    {"SixFileDescriptors",
-     kAnswering,
-     {},
-     "free of a limit of 6, 4 needed)",
-     6},
+    {"FourFileDescriptors", kAnswering, {}, "free of a limit of 4, 4 needed)", 4},
+    {"SixFileDescriptors", kAnswering, {}, "free of a limit of 6, 4 needed)", 6},
 };
 
 // An X authority file with one MIT-MAGIC-COOKIE-1 for every display of
