@@ -4,6 +4,7 @@
 // cannot reach it: too few file descriptors, an authority file that Xlib
 // would read for ever); where one opens, it is used even when
 // SDL_VIDEODRIVER or WAYLAND_DISPLAY name Wayland.
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -30,8 +31,10 @@ struct Environment {
     const char* name;
     DisplayGiven display;
     std::vector<std::string> extra;
-    const char* why;    // what the line says of the cause
-    int fileLimit = 0;  // the program's limit of open files; 0: this process's
+    const char* why;  // what the line says of the cause
+    // Where not 0: the program starts with only this many descriptors free
+    // (its limit of open files set so), and the line says so.
+    int freeDescriptors = 0;
 };
 
 void PrintTo(const Environment& e, std::ostream* os) { *os << e.name; }
@@ -62,9 +65,9 @@ const Environment kEnvironments[] = {
      {"XAUTHORITY=/dev/zero"},
      "its authority file \"/dev/zero\" is a device that does not end"},
     {"AuthorityInHomeThatNeverEnds", kAnswering, {"HOME=@fifo"}, "/.Xauthority\" is a FIFO"},
-    // The standard three open, and the line says how many more are.
-    {"FourFileDescriptors", kAnswering, {}, "free of a limit of 4, 4 needed)", 4},
-    {"SixFileDescriptors", kAnswering, {}, "free of a limit of 6, 4 needed)", 6},
+    // One short of what SDL's X11 video takes to start, and none to spare.
+    {"OneFreeFileDescriptor", kAnswering, {}, "too few free file descriptors", 1},
+    {"ThreeFreeFileDescriptors", kAnswering, {}, "too few free file descriptors", 3},
 };
 
 // An X authority file with one MIT-MAGIC-COOKIE-1 for every display of
@@ -113,6 +116,22 @@ bool StartRefusingDisplay(VirtualDisplay* display, std::string* wrongCookies) {
         ToolOutput({"xdpyinfo"}, {"DISPLAY=" + display->name, "XAUTHORITY=" + options.authFile});
     EXPECT_NE(info.find("name of display"), std::string::npos) << "the right cookie is refused";
     return true;
+}
+
+// The limit of open files that leaves the program `free` descriptors: it
+// gets its standard three and whatever this process holds open without
+// close-on-exec (a test runner's pipes).
+int LimitLeavingFree(int free) {
+    std::vector<int> inherited = {0, 1, 2};
+    for (int fd = 3; fd < 1024; ++fd) {
+        int flags = fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC)) inherited.push_back(fd);
+    }
+    for (int limit = 3;; ++limit) {
+        int taken = 0;
+        for (int fd : inherited) taken += fd < limit;
+        if (limit - taken == free) return limit;
+    }
 }
 
 const char kWestonSocket[] = "wayland-quorlin-test";
@@ -195,8 +214,9 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
         v = "HOME=" + home;
     }
-    if (e.fileLimit) {
-        std::string launcher = "prlimit --nofile=" + std::to_string(e.fileLimit) + " --";
+    int fileLimit = e.freeDescriptors ? LimitLeavingFree(e.freeDescriptors) : 0;
+    if (fileLimit) {
+        std::string launcher = "prlimit --nofile=" + std::to_string(fileLimit) + " --";
         setenv("QUORLIN_E2E_LAUNCHER", launcher.c_str(), 1);
     }
     if (e.display == kRefusing) {
@@ -209,7 +229,7 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
         if (!named) extra.push_back("XAUTHORITY=" + cookies);
     }
     bool started = StartProgramOn(display.empty() ? nullptr : display.c_str(), extra);
-    if (e.fileLimit) unsetenv("QUORLIN_E2E_LAUNCHER");
+    if (fileLimit) unsetenv("QUORLIN_E2E_LAUNCHER");
     if (unsetAuthority) setenv("XAUTHORITY", authority.c_str(), 1);
     ASSERT_TRUE(started);
     EXPECT_EQ(ExitCode(10000), 5);
@@ -221,6 +241,11 @@ TEST_P(NoXDisplay, SaysWhyInOneLineAndEndsWithExitCode5) {
         EXPECT_NE(said.find("\"" + display + "\""), std::string::npos) << "names it: " << said;
     }
     EXPECT_NE(said.find(e.why), std::string::npos) << said;
+    if (fileLimit) {
+        std::string figures = "(" + std::to_string(e.freeDescriptors) + " free of a limit of " +
+                              std::to_string(fileLimit) + ", 4 needed)";
+        EXPECT_NE(said.find(figures), std::string::npos) << figures << "\n" << said;
+    }
     // Where the server answers, Wayland's XWayland is none of the cause.
     if (e.display != kAnswering) {
         EXPECT_NE(said.find("on a Wayland desktop quorlin runs through XWayland"),

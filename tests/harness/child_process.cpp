@@ -83,7 +83,10 @@ int StatusCode(int status) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     int null = open("/dev/null", O_RDONLY);
-    if (null >= 0) dup2(null, 0);
+    if (null > 0) {
+        dup2(null, 0);
+        close(null);  // the child gets only what it is given
+    }
     if (output >= 0) dup2(output, 1);
     if (log >= 0) {
         if (output < 0) dup2(log, 1);
