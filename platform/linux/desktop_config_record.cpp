@@ -187,6 +187,7 @@ bool LinuxLearnDesktopConfig(Display* display, RandrConfig* desktop) {
 }
 
 void LinuxRecordDesktopConfig(Display* display, const RandrConfig& desktop) {
+    if (!RandrConfigIsSound(desktop)) return;
     XGrabServer(display);
     ReadHolders(display);
     KeepLiveHolders(display, nullptr);
