@@ -15,6 +15,7 @@
 #include "video.h"
 #include "window_record.h"
 #include "window_style.h"
+#include "x11_query.h"
 
 namespace {
 
@@ -57,6 +58,31 @@ bool CoversTheMode() {
     SDL_GetWindowSize(g_window.sdl, &width, &height);
     if (width == g_modeWidth && height == g_modeHeight) return true;
     return g_modeEmulated && (width != g_widthBefore || height != g_heightBefore);
+}
+
+bool HasTheModeSize() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(g_window.sdl, &width, &height);
+    return width == g_modeWidth && height == g_modeHeight;
+}
+
+// A manager may size the full-screen window to the monitor as it knew it
+// before the mode changed (Blackbox, herbstluftwm): the window then covers
+// the old screen, and only a corner of it shows. Told from the server: a
+// full-screen window whose size is not the mode's where the mode really
+// changed. Asked for the mode's rectangle; a manager that refuses it is
+// asked for full screen anew, now that it knows the new screen.
+void FitFullscreenToMode() {
+    if (!g_window.managed || g_modeEmulated || g_window.minimized || HasTheModeSize()) return;
+    unsigned since = g_window.managerAnswers;
+    if (LinuxRequestGeometry(g_window.sdl, 0, 0, g_modeWidth, g_modeHeight, false) &&
+        LinuxSettleForManager(HasTheModeSize, since)) {
+        return;
+    }
+    since = g_window.managerAnswers;
+    LinuxRequestFullscreenState(g_window.sdl, false);
+    LinuxRequestFullscreenState(g_window.sdl, true);
+    LinuxSettleForManager(HasTheModeSize, since);
 }
 
 }  // namespace
@@ -129,6 +155,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // answered all the same.
     LinuxSettleForManager(CoversTheMode, since);
     LinuxEnsureFullscreenOnServer(CoversTheMode);
+    FitFullscreenToMode();
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -103,6 +103,37 @@ bool LinuxWindowMapped(SDL_Window* window) {
     return state < 0 || state != IsUnmapped;
 }
 
+bool LinuxWindowIconic(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const long kIconicState = 3;
+    bool iconic = XGetWindowProperty(display, xwindow, wmState, 0, 1, False, wmState, &type,
+                                     &format, &count, &after, &data) == Success &&
+                  type == wmState && format == 32 && count == 1 && data &&
+                  ((long*)data)[0] == kIconicState;
+    if (data) XFree(data);
+    return iconic;
+}
+
+bool LinuxRemapAfresh(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    // Withdrawn (the unmap and the synthetic UnmapNotify to the root that
+    // ICCCM asks for), the manager forgets the window; mapped again, it
+    // manages it as a new one.
+    XWithdrawWindow(display, xwindow, DefaultScreen(display));
+    XMapRaised(display, xwindow);
+    XFlush(display);
+    return true;
+}
+
 bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize) {
     Display* display = nullptr;
     Window xwindow = 0;
@@ -132,7 +163,11 @@ bool LinuxServerSaysFullscreen(SDL_Window* window) {
     return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", 64);
 }
 
-void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
+namespace {
+
+// Asks the manager to add or remove one or two of the window's
+// _NET_WM_STATE atoms (second may be null), without waiting for the answer.
+void RequestState(SDL_Window* window, bool add, const char* first, const char* second) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
@@ -143,12 +178,31 @@ void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     const long kRemove = 0, kAdd = 1, kFromApplication = 1;
-    event.xclient.data.l[0] = fullscreen ? kAdd : kRemove;
-    event.xclient.data.l[1] = (long)XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    event.xclient.data.l[0] = add ? kAdd : kRemove;
+    event.xclient.data.l[1] = (long)XInternAtom(display, first, False);
+    event.xclient.data.l[2] = second ? (long)XInternAtom(display, second, False) : 0;
     event.xclient.data.l[3] = kFromApplication;
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+}
+
+}  // namespace
+
+bool LinuxServerSaysMaximized(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", 64) ||
+           AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ", 64);
+}
+
+void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
+    RequestState(window, fullscreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
+}
+
+void LinuxRequestUnmaximize(SDL_Window* window) {
+    RequestState(window, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {

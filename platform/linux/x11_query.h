@@ -15,6 +15,12 @@ bool LinuxWindowViewable(SDL_Window* window);
 // Asks for the window to be mapped and raised without waiting for it;
 // false where SDL must do it.
 bool LinuxRequestMap(SDL_Window* window);
+// Whether the manager holds the window iconic (WM_STATE); true where it
+// cannot be told.
+bool LinuxWindowIconic(SDL_Window* window);
+// Withdraws the window and asks for it to be mapped again, without waiting;
+// false where it cannot be done.
+bool LinuxRemapAfresh(SDL_Window* window);
 // Whether the window is mapped (a manager may still hide it); true where
 // it cannot be told.
 bool LinuxWindowMapped(SDL_Window* window);
@@ -29,6 +35,14 @@ bool LinuxServerSaysFullscreen(SDL_Window* window);
 // Asks the window manager to put the window into full screen or take it
 // out (_NET_WM_STATE), without waiting for the answer.
 void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen);
+// Whether the window's _NET_WM_STATE on the server holds either maximised
+// state; false where it cannot be told.
+bool LinuxServerSaysMaximized(SDL_Window* window);
+// Asks the window manager to take the window out of its maximised state,
+// without waiting for the answer. SDL's own restore maps the window first
+// where the server has it unmapped, and then waits without a limit for a
+// MapNotify that a manager need not send.
+void LinuxRequestUnmaximize(SDL_Window* window);
 // Asks the window manager for the window's decorations (the Motif hints)
 // without waiting for the answer, the way SDL asks for them; false where
 // SDL must do it.

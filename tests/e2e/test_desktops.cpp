@@ -70,6 +70,16 @@ const Desktop kDesktops[] = {
     {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
     {"kwin", {DisplayServer::kXorgDummy, "kwin"}, true, true, false, false, true},
     {"mutter", {DisplayServer::kXorgDummy, "mutter"}, true, true, false, false, true, true},
+    // Now and then loses the window (unmapped in its normal state) when
+    // full screen is asked of it. It tells no frame (no _NET_FRAME_EXTENTS),
+    // and on a leave of full screen now and then maximises the window by
+    // itself after it has been placed, which puts the frame's corner at
+    // 0, 0: the size comes back, the place is the manager's.
+    {"pekwm", {DisplayServer::kXorgDummy, "pekwm"}, false, true, false, true},
+    // Sizes the full-screen window to the screen of before the mode change.
+    // It tells no frame (no _NET_FRAME_EXTENTS): the frame's corner goes
+    // where the program asks, the client inside it where Blackbox puts it.
+    {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
