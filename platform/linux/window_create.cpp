@@ -120,6 +120,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         return nullptr;
     }
     LinuxGuardWindow(g_window.sdl);
+    LinuxMakeTopLevel(g_window.sdl, LinuxIsBordered((LONG)style));
 
     g_window.proc = g_class.proc;
     g_window.style = (LONG)style & ~WS_VISIBLE;

@@ -103,6 +103,18 @@ bool LinuxWindowMapped(SDL_Window* window) {
     return state < 0 || state != IsUnmapped;
 }
 
+void LinuxMakeTopLevel(SDL_Window* window, bool decorated) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    // Named once, the atom makes SDL's later border changes Motif hints too.
+    XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Window parent = 0;
+    if (!XGetTransientForHint(display, xwindow, &parent)) return;
+    XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
+    LinuxRequestDecorations(window, decorated);
+}
+
 bool LinuxWindowIconic(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;

@@ -21,6 +21,12 @@ bool LinuxWindowIconic(SDL_Window* window);
 // Withdraws the window and asks for it to be mapped again, without waiting;
 // false where it cannot be done.
 bool LinuxRemapAfresh(SDL_Window* window);
+// Makes the window, not yet shown, a top-level window that is transient for
+// nothing: SDL marks every window it makes transient for the root where no
+// client has yet named the Motif hints (twm's server, spectrwm's), and
+// tiling managers float such a window as a dialog. The decorations are then
+// asked by the Motif hints, as SDL asks them elsewhere.
+void LinuxMakeTopLevel(SDL_Window* window, bool decorated);
 // Whether the window is mapped (a manager may still hide it); true where
 // it cannot be told.
 bool LinuxWindowMapped(SDL_Window* window);

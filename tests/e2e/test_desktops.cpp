@@ -77,9 +77,11 @@ const Desktop kDesktops[] = {
     // 0, 0: the size comes back, the place is the manager's.
     {"pekwm", {DisplayServer::kXorgDummy, "pekwm"}, false, true, false, true},
     // Sizes the full-screen window to the screen of before the mode change.
-    // It tells no frame (no _NET_FRAME_EXTENTS): the frame's corner goes
-    // where the program asks, the client inside it where Blackbox puts it.
-    {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true},
+    // It tells no frame (no _NET_FRAME_EXTENTS) and frames the window only
+    // a moment after it is mapped: the first place has the client at the
+    // corner asked for, each leave of full screen the frame there. The size
+    // comes back, the place is the manager's.
+    {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true, false, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
@@ -182,6 +184,11 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
         [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); },
         &first));
     Note("first_frame_after_map_ms", std::to_string(first.timeMs - shown));
+    // The program's one window is a top-level window, transient for nothing:
+    // a tiling manager floats a transient one as a dialog.
+    Window transientFor = 0;
+    EXPECT_FALSE(XGetTransientForHint(g_xdisplay, w, &transientFor))
+        << "WM_TRANSIENT_FOR names " << transientFor;
 
     // Keys reach the window by themselves: no focus given, the pointer
     // where the server left it (the screen's centre, outside the window on
@@ -301,3 +308,27 @@ INSTANTIATE_TEST_SUITE_P(Each, Desktops, ::testing::ValuesIn(kDesktops),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return std::string(info.param.name);
                          });
+
+using NoRandr = E2eTest;
+
+// A display without RandR (Xorg with Xinerama has none): the program runs
+// and ends as always, and says nothing on standard error that the user did
+// not cause (Xlib's line about a missing extension included).
+TEST_F(NoRandr, TheProgramRunsAndSaysNothing) {
+    SessionOptions options;
+    options.randr = false;
+    ASSERT_TRUE(StartSession(options));
+    ASSERT_TRUE(StartProgram());
+    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
+    Shot first;
+    ASSERT_TRUE(WaitForShot(
+        w, "the first frame: mode0 and the red square", StartupTimeoutMs(),
+        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); },
+        &first));
+    // The pointer rests at the centre of the 1024x768 screen, inside the
+    // window at the top left: the key reaches it without a focus change.
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+    EXPECT_EQ(ReadFile(TestOutputDir() + "/program.log"), "");
+}

@@ -84,6 +84,10 @@ std::vector<std::string> XvfbCommand(const DisplayOptions& options) {
         argv.push_back("-extension");
         argv.push_back("GLX");
     }
+    if (!options.randr) {
+        argv.push_back("-extension");
+        argv.push_back("RANDR");
+    }
     return argv;
 }
 
