@@ -12,6 +12,7 @@
 #include "display_mode.h"
 #include "mode_guardian_link.h"
 #include "randr_mode.h"
+#include "settle.h"
 #include "video.h"
 #include "window_record.h"
 #include "window_style.h"
@@ -85,6 +86,38 @@ void FitFullscreenToMode() {
     LinuxSettleForManager(HasTheModeSize, since);
 }
 
+// A manager without EWMH (twm, which names no check window, so that the
+// layer runs the window as under no manager) frames the window all the
+// same and knows no full screen: for as long as full screen lasts, the
+// window is one that no manager manages (override-redirect), at the
+// corner in the mode's size, and then given back to be framed again.
+const Uint32 kLetGoMs = 500;
+bool g_takenFromManager = false;
+
+bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
+bool IsUnmappedOnRoot() { return !IsMapped() && LinuxWindowOnRoot(g_window.sdl); }
+bool IsFramed() { return IsMapped() && !LinuxWindowOnRoot(g_window.sdl); }
+
+void TakeFromManager(int width, int height) {
+    if (g_window.managed || g_window.minimized || !LinuxSubstructureHeld(g_window.sdl)) return;
+    if (!LinuxSetUnmanaged(g_window.sdl, true)) return;
+    g_takenFromManager = true;
+    // The manager lets go of the window: its frame gives it back to the root.
+    LinuxSettleUntil(IsUnmappedOnRoot, kLetGoMs);
+    LinuxRequestGeometry(g_window.sdl, 0, 0, width, height, false);
+    LinuxRequestMap(g_window.sdl);
+    LinuxSettleUntil(IsMapped, kLetGoMs);
+}
+
+void GiveBackToManager() {
+    if (!g_takenFromManager) return;
+    g_takenFromManager = false;
+    if (!LinuxSetUnmanaged(g_window.sdl, false)) return;
+    LinuxSettleUntil(IsUnmappedOnRoot, kLetGoMs);
+    LinuxRequestMap(g_window.sdl);
+    LinuxSettleUntil(IsFramed, kLetGoMs);
+}
+
 }  // namespace
 
 void LinuxRestoreDisplayMode() {
@@ -92,6 +125,7 @@ void LinuxRestoreDisplayMode() {
     g_displayModeSet = false;
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
+        GiveBackToManager();
     } else if (g_window.sdl) {
         LinuxNoteFullscreenLeave();
         LinuxReframeAfterFullscreen();
@@ -134,6 +168,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!g_window.managed && LinuxRandrSetMode(g_window.sdl, found.w, found.h)) {
         g_modeSetDirectly = true;
         NoteModeSet();
+        TakeFromManager(found.w, found.h);
         return DISP_CHANGE_SUCCESSFUL;
     }
     SDL_GetWindowSize(g_window.sdl, &g_widthBefore, &g_heightBefore);

@@ -46,6 +46,10 @@ bool AtomListed(Display* display, Window of, const char* property, const char* n
     return listed;
 }
 
+Bool IsUnmapOf(Display*, XEvent* event, XPointer window) {
+    return event->type == UnmapNotify && event->xunmap.window == *(Window*)window;
+}
+
 }  // namespace
 
 bool LinuxWindowManagerPresent(SDL_Window* window) {
@@ -59,6 +63,42 @@ bool LinuxWindowManagerPresent(SDL_Window* window) {
     LinuxBeginX11Trap(display);
     Window self = CheckWindowOf(display, child, check);
     return LinuxEndX11Trap(display) && self == child;
+}
+
+bool LinuxSubstructureHeld(SDL_Window* window) {
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    XWithdrawWindow(display, xwindow, DefaultScreen(display));
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = unmanaged ? True : False;
+    XChangeWindowAttributes(display, xwindow, CWOverrideRedirect, &attributes);
+    // SDL takes an unmap for a minimise, and the map that follows a
+    // reparenting for none: this one, the layer's own, never reaches it.
+    XSync(display, False);
+    XEvent event;
+    while (XCheckIfEvent(display, &event, IsUnmapOf, (XPointer)&xwindow)) {
+    }
+    return true;
+}
+
+bool LinuxWindowOnRoot(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return true;
+    if (children) XFree(children);
+    return parent == root;
 }
 
 bool LinuxManagerTellsFrames(SDL_Window* window) {

@@ -7,6 +7,17 @@
 // Whether a window manager runs: the root window names a check window
 // whose own property names itself. False where it cannot be told.
 bool LinuxWindowManagerPresent(SDL_Window* window);
+// Whether some client holds the root's substructure (redirects its
+// children's requests): a window manager runs, with or without EWMH (twm
+// names no check window). False where it cannot be told.
+bool LinuxSubstructureHeld(SDL_Window* window);
+// Takes the window from its manager, or gives it back: withdrawn, marked
+// override-redirect (or not), and mapped again, without waiting. A window
+// that no manager manages has no frame and lies where it is put.
+bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged);
+// Whether the window's parent is the root (no manager's frame holds it);
+// true where it cannot be told.
+bool LinuxWindowOnRoot(SDL_Window* window);
 // Whether the window manager lists _NET_FRAME_EXTENTS among what it
 // supports (the root's _NET_SUPPORTED); false where it cannot be told.
 bool LinuxManagerTellsFrames(SDL_Window* window);

@@ -82,6 +82,10 @@ const Desktop kDesktops[] = {
     // corner asked for, each leave of full screen the frame there. The size
     // comes back, the place is the manager's.
     {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true, false, true},
+    // ICCCM alone: no EWMH, no check window, no full screen of its own. It
+    // tells no frame: the frame's corner goes where the program asks (its
+    // title bar above the client), which the row cannot see.
+    {"twm", {DisplayServer::kXorgDummy, "twm"}, false, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
