@@ -1,5 +1,6 @@
 #include "x11_query.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -99,6 +100,44 @@ bool LinuxWindowOnRoot(SDL_Window* window) {
     if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return true;
     if (children) XFree(children);
     return parent == root;
+}
+
+namespace {
+
+Atom g_checkAtom = None;
+Window g_watchedCheck = 0;
+
+}  // namespace
+
+void LinuxWatchWindowManager(SDL_Window* window) {
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return;
+    Window root = DefaultRootWindow(display);
+    g_checkAtom = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, root, &attributes) &&
+        !(attributes.your_event_mask & PropertyChangeMask)) {
+        XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+    }
+    Window check = CheckWindowOf(display, root, g_checkAtom);
+    if (check && check != g_watchedCheck) {
+        // One left behind by a manager that has gone fails with BadWindow.
+        LinuxBeginX11Trap(display);
+        XSelectInput(display, check, StructureNotifyMask);
+        if (!LinuxEndX11Trap(display)) check = 0;
+    }
+    g_watchedCheck = check;
+}
+
+bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg) {
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || g_checkAtom == None) return false;
+    const XEvent& event = msg->msg.x11.event;
+    if (event.type == PropertyNotify) {
+        return event.xproperty.atom == g_checkAtom &&
+               event.xproperty.window == DefaultRootWindow(event.xproperty.display);
+    }
+    return event.type == DestroyNotify && g_watchedCheck &&
+           event.xdestroywindow.window == g_watchedCheck;
 }
 
 bool LinuxManagerTellsFrames(SDL_Window* window) {

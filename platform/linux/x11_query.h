@@ -18,6 +18,13 @@ bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged);
 // Whether the window's parent is the root (no manager's frame holds it);
 // true where it cannot be told.
 bool LinuxWindowOnRoot(SDL_Window* window);
+// Follows the window manager's coming and going from now on: the root's
+// _NET_SUPPORTING_WM_CHECK and the check window it names, whose destruction
+// is a manager's end. Called again after each change.
+void LinuxWatchWindowManager(SDL_Window* window);
+// Whether an X event that SDL handed over tells that a window manager came
+// or went (the check property changed, or the check window was destroyed).
+bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg);
 // Whether the window manager lists _NET_FRAME_EXTENTS among what it
 // supports (the root's _NET_SUPPORTED); false where it cannot be told.
 bool LinuxManagerTellsFrames(SDL_Window* window);

@@ -336,3 +336,68 @@ TEST_F(NoRandr, TheProgramRunsAndSaysNothing) {
     EXPECT_EQ(ExitCode(10000), 0);
     EXPECT_EQ(ReadFile(TestOutputDir() + "/program.log"), "");
 }
+
+using ManagerGone = E2eTest;
+
+// The manager ends (killed, not restarted) while the program is in full
+// screen: the way back and the keys that follow need nobody's answer. The
+// window takes the keyboard itself, as under no manager at all, with the
+// pointer outside the window.
+TEST_F(ManagerGone, KeysStillReachTheWindowAndNothingWaitsForTheManager) {
+    ASSERT_TRUE(StartSession(SessionOptions{DisplayServer::kXorgDummy, "openbox"}));
+    ASSERT_TRUE(StartProgram());
+    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
+    Shot s;
+    ASSERT_TRUE(WaitForShot(
+        w, "the first frame", StartupTimeoutMs(),
+        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); }, &s));
+    ASSERT_TRUE(PressKeys("alt+Return"));
+    ASSERT_TRUE(WaitForShot(
+        w, "full screen", kSwitchMs,
+        [&](const Shot& s) { return InMode640x480() && DrawsTheTrial(s); }, &s));
+    ASSERT_TRUE(StopSessionWindowManager());
+    ASSERT_FALSE(WindowManagerRunning(g_displayName)) << "the manager still runs";
+    // Tab flips the mode line: the key reached the window.
+    auto tabReaches = [&](const char* mode) {
+        Shot t;
+        return PressKeys("Tab") &&
+               WaitForShot(
+                   w, mode, kSwitchMs,
+                   [mode](const Shot& s) { return TextIs(s, kModeX, kModeY, mode); }, &t);
+    };
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE("after the manager's end, switch " + std::to_string(trip));
+        long long pressed = NowMs();
+        ASSERT_TRUE(PressKeys("alt+Return"));
+        ASSERT_TRUE(WaitForShot(
+            w, "back in the desktop's mode, drawing the trial", kSwitchMs,
+            [&](const Shot& s) {
+                Rect c = ClientRect(w);
+                return SameRect(ScreenArea(), Rect{0, 0, 1280, 1024}) && c.width == 640 &&
+                       c.height == 480 && DrawsTheTrial(s);
+            },
+            &s))
+            << DescribeFocus() << ", " << DescribeMode();
+        printf("manager gone: back from full screen in %lld ms\n", s.timeMs - pressed);
+        // Full screen held the pointer in the 640x480 screen, on the window:
+        // put outside it, the keys reach the window only by its focus.
+        ASSERT_TRUE(MovePointer(w, 900, 700));
+        ASSERT_FALSE(PointerOver(w)) << "the case needs the pointer outside: " << DescribeFocus();
+        ASSERT_TRUE(tabReaches("mode1")) << DescribeFocus();
+        ASSERT_TRUE(tabReaches("mode0")) << DescribeFocus();
+        pressed = NowMs();
+        ASSERT_TRUE(PressKeys("alt+Return"));
+        ASSERT_TRUE(WaitForShot(
+            w, "full screen again", kSwitchMs,
+            [&](const Shot& s) {
+                return InMode640x480() && SameRect(ClientRect(w), kOrigin640x480) &&
+                       DrawsTheTrial(s);
+            },
+            &s))
+            << DescribeFocus() << ", " << DescribeMode();
+        printf("manager gone: into full screen in %lld ms\n", s.timeMs - pressed);
+    }
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+}
