@@ -94,7 +94,13 @@ void LinuxFollowWindowManager() {
     bool present = LinuxWindowManagerPresent(g_window.sdl);
     if (present == g_window.managed) return;
     LinuxNoteWindowManager(present);
-    if (present) return;
+    if (present) {
+        // A manager that starts later adopts the window but gives it no
+        // focus, which the window held without one: asked of it, as a
+        // manager gives it to a window it maps.
+        if (!g_window.minimized) LinuxRequestActivation(g_window.sdl);
+        return;
+    }
     // The focus went back to the pointer with the manager: the window takes
     // it once the server has it back on the root.
     if (!g_window.minimized) LinuxSettleUntil(IsViewableOnRoot, kBackOnRootMs);

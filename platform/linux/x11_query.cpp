@@ -288,6 +288,24 @@ bool LinuxServerSaysMaximized(SDL_Window* window) {
            AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ", 64);
 }
 
+void LinuxRequestActivation(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    const long kFromApplication = 1;
+    event.xclient.data.l[0] = kFromApplication;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
 void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
     RequestState(window, fullscreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
 }

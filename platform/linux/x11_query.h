@@ -25,6 +25,9 @@ void LinuxWatchWindowManager(SDL_Window* window);
 // Whether an X event that SDL handed over tells that a window manager came
 // or went (the check property changed, or the check window was destroyed).
 bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg);
+// Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as
+// an application asks), without waiting.
+void LinuxRequestActivation(SDL_Window* window);
 // Whether the window manager lists _NET_FRAME_EXTENTS among what it
 // supports (the root's _NET_SUPPORTED); false where it cannot be told.
 bool LinuxManagerTellsFrames(SDL_Window* window);
