@@ -58,6 +58,10 @@ LinuxFrame SdlFrame() {
 
 bool HasFrame() { return !(SdlFrame() == LinuxFrame{0, 0, 0, 0}); }
 
+// A manager that tells frames may tell one of no width (herbstluftwm's
+// tiles): the frame is known once told, whatever its widths.
+bool FrameTold() { return HasFrame() || LinuxFrameExtentsSet(g_window.sdl); }
+
 bool IsFullscreen() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
 bool IsShown() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) == 0; }
 bool NotFullscreenOnServer() { return !LinuxServerSaysFullscreen(g_window.sdl); }
@@ -215,7 +219,7 @@ void LinuxLearnFrame() {
     if (!g_window.managed || g_window.borderedFrameKnown || !LinuxIsBordered(g_window.style))
         return;
     if (!IsShown() || IsFullscreen() || g_window.minimized) return;
-    if (!FrameIsTold() || LinuxSettleUntil(HasFrame, kManagerWaitMs)) {
+    if (!FrameIsTold() || LinuxSettleUntil(FrameTold, kManagerWaitMs)) {
         g_window.borderedFrame = SdlFrame();
         g_window.borderedFrameKnown = true;
     }

@@ -288,6 +288,22 @@ bool LinuxServerSaysMaximized(SDL_Window* window) {
            AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ", 64);
 }
 
+bool LinuxFrameExtentsSet(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool set = XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL, &type,
+                                  &format, &count, &after, &data) == Success &&
+               type == XA_CARDINAL && count == 4;
+    if (data) XFree(data);
+    return set;
+}
+
 void LinuxRequestActivation(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;

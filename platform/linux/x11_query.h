@@ -28,6 +28,9 @@ bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg);
 // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as
 // an application asks), without waiting.
 void LinuxRequestActivation(SDL_Window* window);
+// Whether the window's _NET_FRAME_EXTENTS is set, zero widths included;
+// false where it cannot be told.
+bool LinuxFrameExtentsSet(SDL_Window* window);
 // Whether the window manager lists _NET_FRAME_EXTENTS among what it
 // supports (the root's _NET_SUPPORTED); false where it cannot be told.
 bool LinuxManagerTellsFrames(SDL_Window* window);

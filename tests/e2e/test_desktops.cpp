@@ -83,9 +83,10 @@ const Desktop kDesktops[] = {
     // comes back, the place is the manager's.
     {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true, false, true},
     // ICCCM alone: no EWMH, no check window, no full screen of its own. It
-    // tells no frame: the frame's corner goes where the program asks (its
-    // title bar above the client), which the row cannot see.
-    {"twm", {DisplayServer::kXorgDummy, "twm"}, false, true},
+    // tells no frame, and frames the window at the first map a moment after
+    // the program placed it (now its border's corner at 0, 0, now its
+    // client's): the size comes back, the place is the manager's.
+    {"twm", {DisplayServer::kXorgDummy, "twm"}, false, true, false, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
