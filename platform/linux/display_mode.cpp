@@ -12,9 +12,11 @@
 #include "display_mode.h"
 #include "mode_guardian_link.h"
 #include "randr_mode.h"
+#include "settle.h"
 #include "video.h"
 #include "window_record.h"
 #include "window_style.h"
+#include "x11_query.h"
 
 namespace {
 
@@ -59,6 +61,63 @@ bool CoversTheMode() {
     return g_modeEmulated && (width != g_widthBefore || height != g_heightBefore);
 }
 
+bool HasTheModeSize() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(g_window.sdl, &width, &height);
+    return width == g_modeWidth && height == g_modeHeight;
+}
+
+// A manager may size the full-screen window to the monitor as it knew it
+// before the mode changed (Blackbox, herbstluftwm): the window then covers
+// the old screen, and only a corner of it shows. Told from the server: a
+// full-screen window whose size is not the mode's where the mode really
+// changed. Asked for the mode's rectangle; a manager that refuses it is
+// asked for full screen anew, now that it knows the new screen.
+void FitFullscreenToMode() {
+    if (!g_window.managed || g_modeEmulated || g_window.minimized || HasTheModeSize()) return;
+    unsigned since = g_window.managerAnswers;
+    if (LinuxRequestGeometry(g_window.sdl, 0, 0, g_modeWidth, g_modeHeight, false) &&
+        LinuxSettleForManager(HasTheModeSize, since)) {
+        return;
+    }
+    since = g_window.managerAnswers;
+    LinuxRequestFullscreenState(g_window.sdl, false);
+    LinuxRequestFullscreenState(g_window.sdl, true);
+    LinuxSettleForManager(HasTheModeSize, since);
+}
+
+// A manager without EWMH (twm, which names no check window, so that the
+// layer runs the window as under no manager) frames the window all the
+// same and knows no full screen: for as long as full screen lasts, the
+// window is one that no manager manages (override-redirect), at the
+// corner in the mode's size, and then given back to be framed again.
+const Uint32 kLetGoMs = 500;
+bool g_takenFromManager = false;
+
+bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
+bool IsUnmappedOnRoot() { return !IsMapped() && LinuxWindowOnRoot(g_window.sdl); }
+bool IsFramed() { return IsMapped() && !LinuxWindowOnRoot(g_window.sdl); }
+
+void TakeFromManager(int width, int height) {
+    if (g_window.managed || g_window.minimized || !LinuxSubstructureHeld(g_window.sdl)) return;
+    if (!LinuxSetUnmanaged(g_window.sdl, true)) return;
+    g_takenFromManager = true;
+    // The manager lets go of the window: its frame gives it back to the root.
+    LinuxSettleUntil(IsUnmappedOnRoot, kLetGoMs);
+    LinuxRequestGeometry(g_window.sdl, 0, 0, width, height, false);
+    LinuxRequestMap(g_window.sdl);
+    LinuxSettleUntil(IsMapped, kLetGoMs);
+}
+
+void GiveBackToManager() {
+    if (!g_takenFromManager) return;
+    g_takenFromManager = false;
+    if (!LinuxSetUnmanaged(g_window.sdl, false)) return;
+    LinuxSettleUntil(IsUnmappedOnRoot, kLetGoMs);
+    LinuxRequestMap(g_window.sdl);
+    LinuxSettleUntil(IsFramed, kLetGoMs);
+}
+
 }  // namespace
 
 void LinuxRestoreDisplayMode() {
@@ -66,6 +125,7 @@ void LinuxRestoreDisplayMode() {
     g_displayModeSet = false;
     if (g_modeSetDirectly) {
         LinuxRandrRestore();
+        GiveBackToManager();
     } else if (g_window.sdl) {
         LinuxNoteFullscreenLeave();
         LinuxReframeAfterFullscreen();
@@ -108,6 +168,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (!g_window.managed && LinuxRandrSetMode(g_window.sdl, found.w, found.h)) {
         g_modeSetDirectly = true;
         NoteModeSet();
+        TakeFromManager(found.w, found.h);
         return DISP_CHANGE_SUCCESSFUL;
     }
     SDL_GetWindowSize(g_window.sdl, &g_widthBefore, &g_heightBefore);
@@ -129,6 +190,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     // answered all the same.
     LinuxSettleForManager(CoversTheMode, since);
     LinuxEnsureFullscreenOnServer(CoversTheMode);
+    FitFullscreenToMode();
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -118,6 +118,7 @@ void Route(const SDL_Event& event) {
             RouteWindowEvent(event.window);
             break;
         case SDL_SYSWMEVENT:
+            if (LinuxIsWindowManagerChange(event.syswm.msg)) LinuxNoteWindowManagerChange();
             switch (LinuxNoteX11Event(event.syswm.msg, g_window.sdl)) {
                 case kX11NoteWindowDestroyed:
                     LinuxNoteWindowDestroyedElsewhere();
@@ -199,6 +200,7 @@ void LinuxPumpEvents() {
     }
     SendDestroyOnce();
     KeepFullscreenOnServer();
+    LinuxFollowWindowManager();
 }
 
 bool LinuxEndRequested() { return g_endRequested; }

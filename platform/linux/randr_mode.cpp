@@ -55,13 +55,26 @@ bool Apply(Display* display, Window root, XRRScreenResources* resources, RRCrtc 
     return LinuxEndX11Trap(display);
 }
 
+// Asked by name: XRRQueryExtension itself prints the missing extension.
+bool HasRandr(Display* display) {
+    int opcode = 0, eventBase = 0, errorBase = 0;
+    return XQueryExtension(display, "RANDR", &opcode, &eventBase, &errorBase);
+}
+
 }  // namespace
+
+bool LinuxDisplayHasRandr() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return true;
+    bool present = HasRandr(display);
+    XCloseDisplay(display);
+    return present;
+}
 
 bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
     Display* display = nullptr;
     if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
-    int eventBase = 0, errorBase = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase)) return false;
+    if (!HasRandr(display)) return false;
     Window root = DefaultRootWindow(display);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
     if (!resources) return false;

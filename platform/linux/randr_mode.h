@@ -6,6 +6,11 @@
 
 #include <SDL.h>
 
+// Whether the X display that DISPLAY names has RandR, asked on a connection
+// of its own before SDL opens one: SDL and libXrandr print Xlib's
+// "extension missing" line on standard error when it is absent. True where
+// the display cannot be opened (SDL then says why).
+bool LinuxDisplayHasRandr();
 // Sets width x height on the primary output and the screen to that size;
 // false where it cannot be done (the mode is not offered, not X11).
 bool LinuxRandrSetMode(SDL_Window* window, int width, int height);

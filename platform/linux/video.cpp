@@ -4,6 +4,7 @@
 
 #include "display_refusal.h"
 #include "joystick.h"
+#include "randr_mode.h"
 #include "x11_events.h"
 #include "x11_guard.h"
 
@@ -29,6 +30,8 @@ bool LinuxEnsureVideo() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (LinuxRefuseEndlessDisplayOpen()) return false;
     LinuxCatchStderr();
+    // Without RandR SDL would ask for it all the same, and Xlib print so.
+    if (!LinuxDisplayHasRandr()) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LinuxReportNoDisplay(SDL_GetError());
         return false;

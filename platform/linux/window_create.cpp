@@ -45,6 +45,7 @@ bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
 // maps it leaves the program to end on those like any wait.
 void ShowForTheFirstTime() {
     g_window.shown = true;
+    LinuxWatchWindowManager(g_window.sdl);
     LinuxNoteWindowManager(LinuxWindowManagerPresent(g_window.sdl));
     bool mapping = LinuxRequestMap(g_window.sdl);
     // The joysticks start while the server and the manager map the window:
@@ -68,6 +69,42 @@ void ShowForTheFirstTime() {
 // like every later one, takes it here.
 void LinuxTakeFocusUnmanaged() {
     if (g_window.sdl && g_window.shown && !g_window.managed) LinuxRequestFocus(g_window.sdl);
+}
+
+namespace {
+
+bool g_managerChangeNoted = false;
+// How long the server may take to give a window back to the root when
+// its manager has gone (the manager's save-set).
+const Uint32 kBackOnRootMs = 500;
+
+bool IsViewableOnRoot() {
+    return LinuxWindowOnRoot(g_window.sdl) && LinuxWindowViewable(g_window.sdl);
+}
+
+}  // namespace
+
+void LinuxNoteWindowManagerChange() { g_managerChangeNoted = true; }
+
+void LinuxFollowWindowManager() {
+    if (!g_managerChangeNoted) return;
+    g_managerChangeNoted = false;
+    if (!g_window.sdl || !g_window.shown) return;
+    LinuxWatchWindowManager(g_window.sdl);
+    bool present = LinuxWindowManagerPresent(g_window.sdl);
+    if (present == g_window.managed) return;
+    LinuxNoteWindowManager(present);
+    if (present) {
+        // A manager that starts later adopts the window but gives it no
+        // focus, which the window held without one: asked of it, as a
+        // manager gives it to a window it maps.
+        if (!g_window.minimized) LinuxRequestActivation(g_window.sdl);
+        return;
+    }
+    // The focus went back to the pointer with the manager: the window takes
+    // it once the server has it back on the root.
+    if (!g_window.minimized) LinuxSettleUntil(IsViewableOnRoot, kBackOnRootMs);
+    LinuxTakeFocusUnmanaged();
 }
 
 // ---- Window class -------------------------------------------------------------------
@@ -120,6 +157,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         return nullptr;
     }
     LinuxGuardWindow(g_window.sdl);
+    LinuxMakeTopLevel(g_window.sdl, LinuxIsBordered((LONG)style));
 
     g_window.proc = g_class.proc;
     g_window.style = (LONG)style & ~WS_VISIBLE;

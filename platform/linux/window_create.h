@@ -5,3 +5,12 @@
 // Windows gives it to a window that is shown, comes back or is placed;
 // with one, the manager alone decides.
 void LinuxTakeFocusUnmanaged();
+
+// An X event said that a window manager came or went: followed at the end
+// of the pump.
+void LinuxNoteWindowManagerChange();
+// After such a note: the manager's presence is asked again. Without one the
+// window takes the keyboard itself, as at the first show, and nothing waits
+// for a manager that has gone; one that starts later adopts the window and
+// is followed as one found at the first show.
+void LinuxFollowWindowManager();

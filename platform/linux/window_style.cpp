@@ -58,6 +58,10 @@ LinuxFrame SdlFrame() {
 
 bool HasFrame() { return !(SdlFrame() == LinuxFrame{0, 0, 0, 0}); }
 
+// A manager that tells frames may tell one of no width (herbstluftwm's
+// tiles): the frame is known once told, whatever its widths.
+bool FrameTold() { return HasFrame() || LinuxFrameExtentsSet(g_window.sdl); }
+
 bool IsFullscreen() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
 bool IsShown() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) == 0; }
 bool NotFullscreenOnServer() { return !LinuxServerSaysFullscreen(g_window.sdl); }
@@ -215,7 +219,7 @@ void LinuxLearnFrame() {
     if (!g_window.managed || g_window.borderedFrameKnown || !LinuxIsBordered(g_window.style))
         return;
     if (!IsShown() || IsFullscreen() || g_window.minimized) return;
-    if (!FrameIsTold() || LinuxSettleUntil(HasFrame, kManagerWaitMs)) {
+    if (!FrameIsTold() || LinuxSettleUntil(FrameTold, kManagerWaitMs)) {
         g_window.borderedFrame = SdlFrame();
         g_window.borderedFrameKnown = true;
     }
@@ -228,10 +232,12 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
     g_window.placeY = y;
     g_window.placeWidth = width;
     g_window.placeHeight = height;
-    // A maximised window takes a size of its own only once it is restored.
+    // A maximised window takes a size of its own only once it is restored
+    // (pekwm maximises the window on each leave of full screen). Asked of
+    // the manager directly, and waited for within the manager's limit.
     if (!IsNotMaximized()) {
         unsigned since = g_window.managerAnswers;
-        SDL_RestoreWindow(g_window.sdl);
+        LinuxRequestUnmaximize(g_window.sdl);
         SettleForAnswer(IsNotMaximized, since);
     }
     NotePlacement(x, y);
@@ -280,8 +286,28 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
     LinuxReportCurrentSize();
 }
 
+namespace {
+
+bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
+
+// A manager may unmap the window while it changes its frame and state, and
+// lose it (pekwm, now and then, when full screen is asked of a window it has
+// just maximised): the window stays unmapped in its normal state, and a new
+// request to map it goes unanswered. Withdrawn and mapped afresh, it is
+// managed again. SDL takes every unmap for a minimise: the server's
+// WM_STATE tells a window that is iconic from one that is lost.
+void RemapLostWindow() {
+    if (IsMapped() || LinuxSettleUntil(IsMapped, kAnswersPauseMs)) return;
+    if (LinuxWindowIconic(g_window.sdl)) return;
+    if (LinuxRemapAfresh(g_window.sdl)) LinuxSettleUntil(IsMapped, kManagerWaitMs);
+}
+
+}  // namespace
+
 void LinuxEnsureFullscreenOnServer(bool (*done)()) {
-    if (!g_window.sdl || !g_window.managed || !IsFullscreen() || g_window.minimized) return;
+    if (!g_window.sdl || !g_window.managed || !IsFullscreen()) return;
+    RemapLostWindow();
+    if (g_window.minimized) return;
     if (LinuxServerSaysFullscreen(g_window.sdl)) {
         g_window.fullscreenGranted = true;
         return;

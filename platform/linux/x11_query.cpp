@@ -1,5 +1,6 @@
 #include "x11_query.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,6 +47,10 @@ bool AtomListed(Display* display, Window of, const char* property, const char* n
     return listed;
 }
 
+Bool IsUnmapOf(Display*, XEvent* event, XPointer window) {
+    return event->type == UnmapNotify && event->xunmap.window == *(Window*)window;
+}
+
 }  // namespace
 
 bool LinuxWindowManagerPresent(SDL_Window* window) {
@@ -59,6 +64,80 @@ bool LinuxWindowManagerPresent(SDL_Window* window) {
     LinuxBeginX11Trap(display);
     Window self = CheckWindowOf(display, child, check);
     return LinuxEndX11Trap(display) && self == child;
+}
+
+bool LinuxSubstructureHeld(SDL_Window* window) {
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    XWithdrawWindow(display, xwindow, DefaultScreen(display));
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = unmanaged ? True : False;
+    XChangeWindowAttributes(display, xwindow, CWOverrideRedirect, &attributes);
+    // SDL takes an unmap for a minimise, and the map that follows a
+    // reparenting for none: this one, the layer's own, never reaches it.
+    XSync(display, False);
+    XEvent event;
+    while (XCheckIfEvent(display, &event, IsUnmapOf, (XPointer)&xwindow)) {
+    }
+    return true;
+}
+
+bool LinuxWindowOnRoot(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return true;
+    if (children) XFree(children);
+    return parent == root;
+}
+
+namespace {
+
+Atom g_checkAtom = None;
+Window g_watchedCheck = 0;
+
+}  // namespace
+
+void LinuxWatchWindowManager(SDL_Window* window) {
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return;
+    Window root = DefaultRootWindow(display);
+    g_checkAtom = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, root, &attributes) &&
+        !(attributes.your_event_mask & PropertyChangeMask)) {
+        XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+    }
+    Window check = CheckWindowOf(display, root, g_checkAtom);
+    if (check && check != g_watchedCheck) {
+        // One left behind by a manager that has gone fails with BadWindow.
+        LinuxBeginX11Trap(display);
+        XSelectInput(display, check, StructureNotifyMask);
+        if (!LinuxEndX11Trap(display)) check = 0;
+    }
+    g_watchedCheck = check;
+}
+
+bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg) {
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || g_checkAtom == None) return false;
+    const XEvent& event = msg->msg.x11.event;
+    if (event.type == PropertyNotify) {
+        return event.xproperty.atom == g_checkAtom &&
+               event.xproperty.window == DefaultRootWindow(event.xproperty.display);
+    }
+    return event.type == DestroyNotify && g_watchedCheck &&
+           event.xdestroywindow.window == g_watchedCheck;
 }
 
 bool LinuxManagerTellsFrames(SDL_Window* window) {
@@ -103,6 +182,49 @@ bool LinuxWindowMapped(SDL_Window* window) {
     return state < 0 || state != IsUnmapped;
 }
 
+void LinuxMakeTopLevel(SDL_Window* window, bool decorated) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    // Named once, the atom makes SDL's later border changes Motif hints too.
+    XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Window parent = 0;
+    if (!XGetTransientForHint(display, xwindow, &parent)) return;
+    XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
+    LinuxRequestDecorations(window, decorated);
+}
+
+bool LinuxWindowIconic(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const long kIconicState = 3;
+    bool iconic = XGetWindowProperty(display, xwindow, wmState, 0, 1, False, wmState, &type,
+                                     &format, &count, &after, &data) == Success &&
+                  type == wmState && format == 32 && count == 1 && data &&
+                  ((long*)data)[0] == kIconicState;
+    if (data) XFree(data);
+    return iconic;
+}
+
+bool LinuxRemapAfresh(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    // Withdrawn (the unmap and the synthetic UnmapNotify to the root that
+    // ICCCM asks for), the manager forgets the window; mapped again, it
+    // manages it as a new one.
+    XWithdrawWindow(display, xwindow, DefaultScreen(display));
+    XMapRaised(display, xwindow);
+    XFlush(display);
+    return true;
+}
+
 bool LinuxRequestGeometry(SDL_Window* window, int x, int y, int width, int height, bool fixedSize) {
     Display* display = nullptr;
     Window xwindow = 0;
@@ -132,7 +254,11 @@ bool LinuxServerSaysFullscreen(SDL_Window* window) {
     return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", 64);
 }
 
-void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
+namespace {
+
+// Asks the manager to add or remove one or two of the window's
+// _NET_WM_STATE atoms (second may be null), without waiting for the answer.
+void RequestState(SDL_Window* window, bool add, const char* first, const char* second) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
@@ -143,12 +269,65 @@ void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     const long kRemove = 0, kAdd = 1, kFromApplication = 1;
-    event.xclient.data.l[0] = fullscreen ? kAdd : kRemove;
-    event.xclient.data.l[1] = (long)XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    event.xclient.data.l[0] = add ? kAdd : kRemove;
+    event.xclient.data.l[1] = (long)XInternAtom(display, first, False);
+    event.xclient.data.l[2] = second ? (long)XInternAtom(display, second, False) : 0;
     event.xclient.data.l[3] = kFromApplication;
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+}
+
+}  // namespace
+
+bool LinuxServerSaysMaximized(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", 64) ||
+           AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ", 64);
+}
+
+bool LinuxFrameExtentsSet(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool set = XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL, &type,
+                                  &format, &count, &after, &data) == Success &&
+               type == XA_CARDINAL && count == 4;
+    if (data) XFree(data);
+    return set;
+}
+
+void LinuxRequestActivation(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    const long kFromApplication = 1;
+    event.xclient.data.l[0] = kFromApplication;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
+    RequestState(window, fullscreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
+}
+
+void LinuxRequestUnmaximize(SDL_Window* window) {
+    RequestState(window, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {

@@ -7,6 +7,30 @@
 // Whether a window manager runs: the root window names a check window
 // whose own property names itself. False where it cannot be told.
 bool LinuxWindowManagerPresent(SDL_Window* window);
+// Whether some client holds the root's substructure (redirects its
+// children's requests): a window manager runs, with or without EWMH (twm
+// names no check window). False where it cannot be told.
+bool LinuxSubstructureHeld(SDL_Window* window);
+// Takes the window from its manager, or gives it back: withdrawn, marked
+// override-redirect (or not), and mapped again, without waiting. A window
+// that no manager manages has no frame and lies where it is put.
+bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged);
+// Whether the window's parent is the root (no manager's frame holds it);
+// true where it cannot be told.
+bool LinuxWindowOnRoot(SDL_Window* window);
+// Follows the window manager's coming and going from now on: the root's
+// _NET_SUPPORTING_WM_CHECK and the check window it names, whose destruction
+// is a manager's end. Called again after each change.
+void LinuxWatchWindowManager(SDL_Window* window);
+// Whether an X event that SDL handed over tells that a window manager came
+// or went (the check property changed, or the check window was destroyed).
+bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg);
+// Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as
+// an application asks), without waiting.
+void LinuxRequestActivation(SDL_Window* window);
+// Whether the window's _NET_FRAME_EXTENTS is set, zero widths included;
+// false where it cannot be told.
+bool LinuxFrameExtentsSet(SDL_Window* window);
 // Whether the window manager lists _NET_FRAME_EXTENTS among what it
 // supports (the root's _NET_SUPPORTED); false where it cannot be told.
 bool LinuxManagerTellsFrames(SDL_Window* window);
@@ -15,6 +39,18 @@ bool LinuxWindowViewable(SDL_Window* window);
 // Asks for the window to be mapped and raised without waiting for it;
 // false where SDL must do it.
 bool LinuxRequestMap(SDL_Window* window);
+// Whether the manager holds the window iconic (WM_STATE); true where it
+// cannot be told.
+bool LinuxWindowIconic(SDL_Window* window);
+// Withdraws the window and asks for it to be mapped again, without waiting;
+// false where it cannot be done.
+bool LinuxRemapAfresh(SDL_Window* window);
+// Makes the window, not yet shown, a top-level window that is transient for
+// nothing: SDL marks every window it makes transient for the root where no
+// client has yet named the Motif hints (twm's server, spectrwm's), and
+// tiling managers float such a window as a dialog. The decorations are then
+// asked by the Motif hints, as SDL asks them elsewhere.
+void LinuxMakeTopLevel(SDL_Window* window, bool decorated);
 // Whether the window is mapped (a manager may still hide it); true where
 // it cannot be told.
 bool LinuxWindowMapped(SDL_Window* window);
@@ -29,6 +65,14 @@ bool LinuxServerSaysFullscreen(SDL_Window* window);
 // Asks the window manager to put the window into full screen or take it
 // out (_NET_WM_STATE), without waiting for the answer.
 void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen);
+// Whether the window's _NET_WM_STATE on the server holds either maximised
+// state; false where it cannot be told.
+bool LinuxServerSaysMaximized(SDL_Window* window);
+// Asks the window manager to take the window out of its maximised state,
+// without waiting for the answer. SDL's own restore maps the window first
+// where the server has it unmapped, and then waits without a limit for a
+// MapNotify that a manager need not send.
+void LinuxRequestUnmaximize(SDL_Window* window);
 // Asks the window manager for the window's decorations (the Motif hints)
 // without waiting for the answer, the way SDL asks for them; false where
 // SDL must do it.

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) clash with its names.
@@ -93,6 +95,14 @@ void StopSession() {
     StopVirtualDisplay(&g_display);
     g_displayName.clear();
     g_outputDir.clear();
+}
+
+bool StopSessionWindowManager() {
+    if (g_display.windowManager <= 0) return false;
+    kill(g_display.windowManager, SIGKILL);
+    StopProcess(g_display.windowManager, 2000);
+    g_display.windowManager = -1;
+    return true;
 }
 
 bool StartProgramOn(const char* display, const std::vector<std::string>& variables) {

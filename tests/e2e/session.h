@@ -34,6 +34,10 @@ bool StartSession(const SessionOptions& options);
 // Ends the program, the window manager and the server, whatever is running.
 void StopSession();
 
+// Ends the session's window manager (not restarted), as a crash of it
+// would; false where there was none.
+bool StopSessionWindowManager();
+
 // Starts the program with DISPLAY set to `display`, or unset when null, and
 // the variables of `extra` ("NAME=value" each) set.
 bool StartProgramOn(const char* display, const std::vector<std::string>& extra = {});

@@ -70,6 +70,23 @@ const Desktop kDesktops[] = {
     {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
     {"kwin", {DisplayServer::kXorgDummy, "kwin"}, true, true, false, false, true},
     {"mutter", {DisplayServer::kXorgDummy, "mutter"}, true, true, false, false, true, true},
+    // Now and then loses the window (unmapped in its normal state) when
+    // full screen is asked of it. It tells no frame (no _NET_FRAME_EXTENTS),
+    // and on a leave of full screen now and then maximises the window by
+    // itself after it has been placed, which puts the frame's corner at
+    // 0, 0: the size comes back, the place is the manager's.
+    {"pekwm", {DisplayServer::kXorgDummy, "pekwm"}, false, true, false, true},
+    // Sizes the full-screen window to the screen of before the mode change.
+    // It tells no frame (no _NET_FRAME_EXTENTS) and frames the window only
+    // a moment after it is mapped: the first place has the client at the
+    // corner asked for, each leave of full screen the frame there. The size
+    // comes back, the place is the manager's.
+    {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true, false, true},
+    // ICCCM alone: no EWMH, no check window, no full screen of its own. It
+    // tells no frame, and frames the window at the first map a moment after
+    // the program placed it (now its border's corner at 0, 0, now its
+    // client's): the size comes back, the place is the manager's.
+    {"twm", {DisplayServer::kXorgDummy, "twm"}, false, true, false, true},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
@@ -172,6 +189,11 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
         [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); },
         &first));
     Note("first_frame_after_map_ms", std::to_string(first.timeMs - shown));
+    // The program's one window is a top-level window, transient for nothing:
+    // a tiling manager floats a transient one as a dialog.
+    Window transientFor = 0;
+    EXPECT_FALSE(XGetTransientForHint(g_xdisplay, w, &transientFor))
+        << "WM_TRANSIENT_FOR names " << transientFor;
 
     // Keys reach the window by themselves: no focus given, the pointer
     // where the server left it (the screen's centre, outside the window on
@@ -291,3 +313,92 @@ INSTANTIATE_TEST_SUITE_P(Each, Desktops, ::testing::ValuesIn(kDesktops),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return std::string(info.param.name);
                          });
+
+using NoRandr = E2eTest;
+
+// A display without RandR (Xorg with Xinerama has none): the program runs
+// and ends as always, and says nothing on standard error that the user did
+// not cause (Xlib's line about a missing extension included).
+TEST_F(NoRandr, TheProgramRunsAndSaysNothing) {
+    SessionOptions options;
+    options.randr = false;
+    ASSERT_TRUE(StartSession(options));
+    ASSERT_TRUE(StartProgram());
+    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
+    Shot first;
+    ASSERT_TRUE(WaitForShot(
+        w, "the first frame: mode0 and the red square", StartupTimeoutMs(),
+        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); },
+        &first));
+    // The pointer rests at the centre of the 1024x768 screen, inside the
+    // window at the top left: the key reaches it without a focus change.
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+    EXPECT_EQ(ReadFile(TestOutputDir() + "/program.log"), "");
+}
+
+using ManagerGone = E2eTest;
+
+// The manager ends (killed, not restarted) while the program is in full
+// screen: the way back and the keys that follow need nobody's answer. The
+// window takes the keyboard itself, as under no manager at all, with the
+// pointer outside the window.
+TEST_F(ManagerGone, KeysStillReachTheWindowAndNothingWaitsForTheManager) {
+    ASSERT_TRUE(StartSession(SessionOptions{DisplayServer::kXorgDummy, "openbox"}));
+    ASSERT_TRUE(StartProgram());
+    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
+    Shot s;
+    ASSERT_TRUE(WaitForShot(
+        w, "the first frame", StartupTimeoutMs(),
+        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); }, &s));
+    ASSERT_TRUE(PressKeys("alt+Return"));
+    ASSERT_TRUE(WaitForShot(
+        w, "full screen", kSwitchMs,
+        [&](const Shot& s) { return InMode640x480() && DrawsTheTrial(s); }, &s));
+    ASSERT_TRUE(StopSessionWindowManager());
+    ASSERT_FALSE(WindowManagerRunning(g_displayName)) << "the manager still runs";
+    // Tab flips the mode line: the key reached the window.
+    auto tabReaches = [&](const char* mode) {
+        Shot t;
+        return PressKeys("Tab") &&
+               WaitForShot(
+                   w, mode, kSwitchMs,
+                   [mode](const Shot& s) { return TextIs(s, kModeX, kModeY, mode); }, &t);
+    };
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE("after the manager's end, switch " + std::to_string(trip));
+        long long pressed = NowMs();
+        ASSERT_TRUE(PressKeys("alt+Return"));
+        ASSERT_TRUE(WaitForShot(
+            w, "back in the desktop's mode, drawing the trial", kSwitchMs,
+            [&](const Shot& s) {
+                Rect c = ClientRect(w);
+                return SameRect(ScreenArea(), Rect{0, 0, 1280, 1024}) && c.width == 640 &&
+                       c.height == 480 && DrawsTheTrial(s);
+            },
+            &s))
+            << DescribeFocus() << ", " << DescribeMode();
+        printf("manager gone: back from full screen in %lld ms\n", s.timeMs - pressed);
+        // Full screen held the pointer in the 640x480 screen, on the window:
+        // put outside it, the keys reach the window only by its focus.
+        ASSERT_TRUE(MovePointer(w, 900, 700));
+        ASSERT_FALSE(PointerOver(w)) << "the case needs the pointer outside: " << DescribeFocus();
+        ASSERT_TRUE(tabReaches("mode1")) << DescribeFocus();
+        ASSERT_TRUE(tabReaches("mode0")) << DescribeFocus();
+        pressed = NowMs();
+        ASSERT_TRUE(PressKeys("alt+Return"));
+        ASSERT_TRUE(WaitForShot(
+            w, "full screen again", kSwitchMs,
+            [&](const Shot& s) {
+                return InMode640x480() && SameRect(ClientRect(w), kOrigin640x480) &&
+                       DrawsTheTrial(s);
+            },
+            &s))
+            << DescribeFocus() << ", " << DescribeMode();
+        printf("manager gone: into full screen in %lld ms\n", s.timeMs - pressed);
+    }
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+}

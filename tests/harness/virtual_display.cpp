@@ -84,6 +84,10 @@ std::vector<std::string> XvfbCommand(const DisplayOptions& options) {
         argv.push_back("-extension");
         argv.push_back("GLX");
     }
+    if (!options.randr) {
+        argv.push_back("-extension");
+        argv.push_back("RANDR");
+    }
     return argv;
 }
 
@@ -223,7 +227,7 @@ std::string WithHome(const std::string& arg, const std::string& home) {
     return at == std::string::npos ? arg : arg.substr(0, at) + home + arg.substr(at + 5);
 }
 
-void WriteFile(const std::string& path, const char* text) {
+void WriteFile(const std::string& path, const char* text, bool executable) {
     for (size_t i = 1; i < path.size(); ++i) {
         if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
     }
@@ -231,6 +235,25 @@ void WriteFile(const std::string& path, const char* text) {
     if (!f) return;
     fputs(text, f);
     fclose(f);
+    if (executable) chmod(path.c_str(), 0755);
+}
+
+// A manager without EWMH is up once it holds the root's substructure
+// (redirects its children's requests); it sends nothing to tell.
+bool WaitForSubstructureHolder(const std::string& name, pid_t manager, int timeoutMs) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return false;
+    long long deadline = NowMs() + timeoutMs;
+    bool held = false;
+    for (;;) {
+        XWindowAttributes root;
+        held = XGetWindowAttributes(x, DefaultRootWindow(x), &root) &&
+               (root.all_event_masks & SubstructureRedirectMask) != 0;
+        if (held || NowMs() >= deadline || !IsRunning(manager)) break;
+        usleep(10000);
+    }
+    XCloseDisplay(x);
+    return held;
 }
 
 bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::string* why) {
@@ -247,7 +270,8 @@ bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::s
     mkdir(home.c_str(), 0755);
     mkdir((home + "/.config").c_str(), 0755);
     mkdir(runtime.c_str(), 0700);
-    for (const ConfigFile& file : manager->files) WriteFile(home + "/" + file.path, file.text);
+    for (const ConfigFile& file : manager->files)
+        WriteFile(home + "/" + file.path, file.text, file.executable);
     std::vector<std::string> argv;
     for (const std::string& arg : manager->argv) argv.push_back(WithHome(arg, home));
     ChildOptions child;
@@ -257,8 +281,11 @@ bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::s
         ChildEnvironment({"DISPLAY=" + d->name, "HOME=" + home,
                           "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + runtime}),
         child);
-    if (d->windowManager > 0 &&
-        WaitForWindowManager(d->name, d->windowManager, kWindowManagerStartMs)) {
+    bool up = d->windowManager > 0 &&
+              (manager->ewmh
+                   ? WaitForWindowManager(d->name, d->windowManager, kWindowManagerStartMs)
+                   : WaitForSubstructureHolder(d->name, d->windowManager, kWindowManagerStartMs));
+    if (up) {
         return true;
     }
     *why = std::string(manager->name) + (d->windowManager > 0 && IsRunning(d->windowManager)

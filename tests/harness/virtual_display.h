@@ -34,6 +34,8 @@ struct DisplayOptions {
     // Where not empty, the Xvfb admits only clients with this file's cookie
     // (its -auth file).
     std::string authFile = "";
+    // The Xvfb offers RandR (without it, as Xorg with Xinerama).
+    bool randr = true;
     // Where the server's and the manager's logs go; empty: a private
     // directory that goes with the display.
     std::string logDir = "";

@@ -21,6 +21,15 @@ const char kI3Config[] =
 // takes the focus.
 const char kFluxboxOverlay[] = "background: none\n";
 
+// The stock autostart binds Alt+Return to a terminal; this one frees the key
+// by taking the super key as the modifier, as the stock file suggests.
+const char kHerbstluftwmAutostart[] =
+    "#!/bin/sh\n"
+    "Mod=Mod4\n"
+    "herbstclient keyunbind --all\n"
+    "herbstclient keybind $Mod-Shift-q quit\n"
+    "herbstclient keybind $Mod-Shift-c close\n";
+
 // Managers that talk to a session bus get one of their own.
 const std::vector<WindowManager> kManagers = {
     {"openbox", "openbox", {"openbox", "--sm-disable"}, {}},
@@ -31,6 +40,15 @@ const std::vector<WindowManager> kManagers = {
     {"fluxbox", "fluxbox", {"fluxbox"}, {{".fluxbox/overlay", kFluxboxOverlay}}},
     {"mutter", "mutter", {"dbus-run-session", "--", "mutter", "--x11", "--replace"}, {}},
     {"kwin", "kwin-x11", {"dbus-run-session", "--", "kwin_x11"}, {}},
+    {"pekwm", "pekwm", {"pekwm"}, {}},
+    {"blackbox", "blackbox", {"blackbox"}, {}},
+    {"herbstluftwm",
+     "herbstluftwm",
+     {"herbstluftwm"},
+     {{".config/herbstluftwm/autostart", kHerbstluftwmAutostart, true}}},
+    // ICCCM alone: it names no check window, and is known by its hold on
+    // the root's substructure.
+    {"twm", "twm", {"twm"}, {}, false},
 };
 
 // The program that the command finally runs: past dbus-run-session's "--".

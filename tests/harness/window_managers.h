@@ -10,6 +10,7 @@
 struct ConfigFile {
     const char* path;  // under the manager's home
     const char* text;
+    bool executable = false;
 };
 
 struct WindowManager {
@@ -18,6 +19,9 @@ struct WindowManager {
     // The command, "$HOME" standing for the fresh home.
     std::vector<std::string> argv;
     std::vector<ConfigFile> files;
+    // It names itself by EWMH's check window; one that does not is known to
+    // run once it holds the root's substructure.
+    bool ewmh = true;
 };
 
 // The manager of this name, or null.

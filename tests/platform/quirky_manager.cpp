@@ -9,7 +9,15 @@
 // - drops-fullscreen: takes the window out of full screen by itself, back
 //   to its tile, a moment after it gave it, once per leave (as KWin does now
 //   and then just after the mode changed).
-// usage: quirky_manager busy-leave|drops-fullscreen  (on DISPLAY; runs until ended)
+// - stale-screen: sizes a full-screen window to the screen as it knew it
+//   before (Blackbox, herbstluftwm after a mode change): it learns the
+//   screen's size only as it takes each full-screen request, after sizing.
+// - loses-window: the first time it is asked for full screen, unmaps the
+//   window and forgets that it did, leaving it in its normal state; a
+//   request to map it again goes unanswered, as pekwm now and then does. It
+//   manages a withdrawn window anew when it is mapped again.
+// usage: quirky_manager busy-leave|drops-fullscreen|stale-screen|loses-window
+//   (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -23,7 +31,14 @@ const int kTileX = 4, kTileY = 30, kTileWidth = 600, kTileHeight = 400;
 const long kBusyMs = 200;
 const long kDropAfterMs = 30;
 
-bool g_dropsFullscreen = false;  // the quirk: drops-fullscreen, else busy-leave
+enum Quirk { kBusyLeave, kDropsFullscreen, kStaleScreen, kLosesWindow };
+const char* const kQuirkNames[] = {"busy-leave", "drops-fullscreen", "stale-screen",
+                                   "loses-window"};
+Quirk g_quirk = kBusyLeave;
+bool g_dropsFullscreen = false;
+int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
+bool g_lost = false;                      // loses-window: it has lost the window once
+bool g_forgotten = false;                 // the window it lost, until withdrawn
 
 Display* g_display;
 Atom g_state, g_fullscreen;
@@ -56,18 +71,31 @@ void SetFullscreen(Window w, bool on) {
     Window root = DefaultRootWindow(g_display);
     XWindowAttributes screen;
     XGetWindowAttributes(g_display, root, &screen);
+    if (on && g_quirk == kLosesWindow && !g_lost) {
+        g_lost = true;
+        g_forgotten = true;
+        XUnmapWindow(g_display, w);
+        return;
+    }
     if (on) {
+        int width = screen.width, height = screen.height;
+        if (g_quirk == kStaleScreen) {
+            width = g_knownWidth;
+            height = g_knownHeight;
+            g_knownWidth = screen.width;
+            g_knownHeight = screen.height;
+        }
         XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace,
                         (unsigned char*)&g_fullscreen, 1);
-        Place(w, 0, 0, screen.width, screen.height);
-        Hold(0, 0, screen.width, screen.height);
+        Place(w, 0, 0, width, height);
+        Hold(0, 0, width, height);
         if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
         return;
     }
     g_dropAt = 0;
     XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
-    if (g_dropsFullscreen) {
+    if (g_quirk != kBusyLeave) {
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
         return;
     }
@@ -95,6 +123,7 @@ void NameItself() {
 
 void Handle(const XEvent& e) {
     if (e.type == MapRequest) {
+        if (g_forgotten && e.xmaprequest.window == g_window) return;
         g_window = e.xmaprequest.window;
         Place(g_window, kTileX, kTileY, kTileWidth, kTileHeight);
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
@@ -112,6 +141,9 @@ void Handle(const XEvent& e) {
             changes.height = r.height;
             XConfigureWindow(g_display, r.window, (unsigned)r.value_mask & 0xF, &changes);
         }
+    } else if (e.type == UnmapNotify && e.xunmap.send_event && e.xunmap.window == g_window) {
+        // The client withdrew the window (ICCCM's synthetic UnmapNotify).
+        g_forgotten = false;
     } else if (e.type == ClientMessage && e.xclient.message_type == g_state) {
         Atom first = (Atom)e.xclient.data.l[1], second = (Atom)e.xclient.data.l[2];
         if (first != g_fullscreen && second != g_fullscreen) return;
@@ -125,13 +157,21 @@ void Handle(const XEvent& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || (strcmp(argv[1], "busy-leave") != 0 && strcmp(argv[1], "drops-fullscreen"))) {
-        fprintf(stderr, "usage: quirky_manager busy-leave|drops-fullscreen\n");
+    int quirk = -1;
+    for (int i = 0; argc == 2 && i < 4; ++i) {
+        if (strcmp(argv[1], kQuirkNames[i]) == 0) quirk = i;
+    }
+    if (quirk < 0) {
+        fprintf(stderr,
+                "usage: quirky_manager busy-leave|drops-fullscreen|stale-screen|loses-window\n");
         return 2;
     }
-    g_dropsFullscreen = strcmp(argv[1], "drops-fullscreen") == 0;
+    g_quirk = (Quirk)quirk;
+    g_dropsFullscreen = g_quirk == kDropsFullscreen;
     g_display = XOpenDisplay(nullptr);
     if (!g_display) return 1;
+    g_knownWidth = DisplayWidth(g_display, DefaultScreen(g_display));
+    g_knownHeight = DisplayHeight(g_display, DefaultScreen(g_display));
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
     g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
     XSelectInput(g_display, DefaultRootWindow(g_display),

@@ -49,6 +49,16 @@ const ManagerRow kManagers[] = {
      "takes the window out of full screen by itself a moment after it gave it (as KWin "
      "now and then does just after the mode changed)",
      false},
+    {"stale",
+     {QUIRKY_MANAGER, "stale-screen"},
+     "sizes the full-screen window to the screen as it was before the mode change (as "
+     "Blackbox and herbstluftwm do)",
+     false},
+    {"losing",
+     {QUIRKY_MANAGER, "loses-window"},
+     "unmaps the window when asked for full screen, keeps it in its normal state and "
+     "answers no request to map it again (as pekwm now and then does)",
+     false},
 };
 
 void PrintTo(const ManagerRow& row, std::ostream* os) { *os << row.name; }
