@@ -1,0 +1,184 @@
+// The frame count (mode 1) shows one frame per retrace of the display, on
+// servers whose software OpenGL has no swap control of its own: timed from
+// outside by the damage that each frame causes, against the refresh that
+// the server reports, and read off the screen frame by frame. Back in the
+// reaction test (mode 0) the frames come as fast as they can again.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+#include "retrace.h"
+
+namespace {
+
+struct Desktop {
+    const char* name;
+    SessionOptions options;
+};
+void PrintTo(const Desktop& d, std::ostream* out) { *out << d.name; }
+
+const Desktop kDesktops[] = {
+    {"Xvfb", kPlainXvfb},
+    {"XvfbUnderOpenbox", kXvfbUnderOpenbox},
+    {"XorgDummy", kModeSwitchingXorg},
+    {"XorgDummyUnderOpenbox", kModeSwitchingXorgUnderOpenbox},
+};
+
+const int kCountedFrames = 90;  // about a second and a half at 60 Hz
+const int kSpan = 10;           // frames per interval measured
+const int kFrameWaitMs = 2000;  // for any one frame to come
+const double kPeriodTolerance = 0.05;
+
+// The frame number at the start of the message line, or -1.
+int FrameNumber(const Shot& s) {
+    std::string text = ReadText(s, kMessageX, kMessageY);
+    if (text.size() < 4 || text.find_first_not_of("0123456789") < 4) return -1;
+    return atoi(text.c_str());
+}
+
+bool CountsWithPush(const Shot& s) {
+    std::string text = ReadText(s, kMessageX, kMessageY);
+    return text.size() == 18 && text.compare(4, 14, "          PUSH") == 0;
+}
+
+// One frame's picture: the shot taken after the damage of frame `index`
+// (counted from the watch) and before any later frame's.
+struct Seen {
+    int index;
+    Shot shot;
+};
+
+// Shots of the frames as they come, until `enough` says so or `frames`
+// frames have come; a shot over which another frame came is dropped.
+std::vector<Seen> WatchShots(WindowId w, int frames, bool (*enough)(const Shot&)) {
+    std::vector<Seen> seen;
+    int last = FramesSeen();
+    long long deadline = NowMs() + kFrameWaitMs;
+    while (last < frames) {
+        int now = FramesSeen();
+        if (now == last) {
+            if (NowMs() > deadline) {
+                ADD_FAILURE() << "no frame within " << kFrameWaitMs << " ms after frame " << last;
+                break;
+            }
+            usleep(500);
+            continue;
+        }
+        deadline = NowMs() + kFrameWaitMs;
+        Seen s;
+        s.index = now;
+        bool captured = Capture(w, &s.shot);
+        last = FramesSeen();
+        if (captured && last == now) {
+            seen.push_back(s);
+            if (enough && enough(s.shot)) break;
+        }
+    }
+    return seen;
+}
+
+// The median of the intervals over kSpan frames, per frame, in ms.
+double MedianIntervalMs(const std::vector<long long>& times) {
+    std::vector<double> spans;
+    for (size_t i = 0; i + kSpan < times.size(); ++i) {
+        spans.push_back((double)(times[i + kSpan] - times[i]) / kSpan);
+    }
+    if (spans.empty()) return 0;
+    std::sort(spans.begin(), spans.end());
+    return spans[spans.size() / 2];
+}
+
+class FramePacing : public E2eTest, public ::testing::WithParamInterface<Desktop> {
+  protected:
+    void SetUp() override {
+        std::string why = ServerUnavailable(GetParam().options.server);
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
+};
+
+}  // namespace
+
+TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
+    Shot s;
+    WindowId w = Launch(GetParam().options, &s);
+    ASSERT_TRUE(w);
+    std::string source;
+    double periodMs = RefreshPeriodMs(w, &source);
+    ASSERT_GT(periodMs, 0) << "the server reports no refresh";
+
+    ASSERT_TRUE(PressKeys("Tab"));
+    ASSERT_TRUE(WaitForShot(w, "the frame count with PUSH", 3000, CountsWithPush, &s));
+    ASSERT_TRUE(WatchFrames(w));
+    std::vector<Seen> counting = WatchShots(w, kCountedFrames, nullptr);
+    std::vector<long long> times = FrameTimesMs();
+    ASSERT_GE((int)times.size(), kCountedFrames);
+    double intervalMs = MedianIntervalMs(times);
+    double mode1Rate = 1000.0 * (double)(times.size() - 1) / (double)(times.back() - times[0]);
+    printf(
+        "%s: refresh %.3f ms (%s); mode 1: frame interval %.3f ms (median over %d frames), "
+        "%.1f frames/s\n",
+        GetParam().name, periodMs, source.c_str(), intervalMs, kSpan, mode1Rate);
+    EXPECT_NEAR(intervalMs, periodMs, periodMs * kPeriodTolerance)
+        << "the frames do not come once per retrace";
+
+    // Every frame between two shots adds one to the number: each is shown once.
+    int compared = 0;
+    for (size_t i = 1; i < counting.size(); ++i) {
+        int before = FrameNumber(counting[i - 1].shot), after = FrameNumber(counting[i].shot);
+        ASSERT_GE(before, 0) << SaveShot(counting[i - 1].shot, "unread-number");
+        ASSERT_GE(after, 0) << SaveShot(counting[i].shot, "unread-number");
+        ASSERT_EQ(after - before, counting[i].index - counting[i - 1].index)
+            << "frames " << counting[i - 1].index << " and " << counting[i].index << " show "
+            << before << " and " << after << ": " << SaveShot(counting[i].shot, "number-jump");
+        ++compared;
+    }
+    EXPECT_GE(compared, kCountedFrames / 3) << "too few frames were seen alone to compare";
+
+    // A response: the row grows by one square per frame, so per retrace.
+    StopWatchingFrames();
+    ASSERT_TRUE(WatchFrames(w));
+    ASSERT_TRUE(PressKeys("space"));
+    std::vector<Seen> run =
+        WatchShots(w, 120, [](const Shot& shot) { return RowSquares(shot) == 5; });
+    int growing = 0, lastSquares = 0;
+    for (size_t i = 1; i < run.size(); ++i) {
+        int before = RowSquares(run[i - 1].shot), after = RowSquares(run[i].shot);
+        if (after > 0) lastSquares = after;
+        if (before < 1 || after < 1) continue;
+        int frames = run[i].index - run[i - 1].index;
+        ASSERT_EQ(after - before, std::min(frames, 5 - before))
+            << "frames " << run[i - 1].index << " and " << run[i].index << " show " << before
+            << " and " << after << " squares: " << SaveShot(run[i].shot, "row");
+        ++growing;
+    }
+    EXPECT_EQ(lastSquares, 5) << "the row did not complete";
+    EXPECT_GE(growing, 2) << "too few frames of the row were seen alone to compare";
+
+    // Back in mode 0 no frame waits for a retrace.
+    StopWatchingFrames();
+    ASSERT_TRUE(PressKeys("Tab"));
+    ASSERT_TRUE(WaitForShot(
+        w, "mode 0", 3000, [](const Shot& shot) { return TextIs(shot, kModeX, kModeY, "mode0"); },
+        &s));
+    ASSERT_TRUE(WatchFrames(w));
+    usleep(500 * 1000);
+    const std::vector<long long>& free = FrameTimesMs();
+    ASSERT_GE((int)free.size(), 2) << "no frames in mode 0";
+    double mode0Rate = 1000.0 * (double)(free.size() - 1) / (double)(free.back() - free[0] + 1);
+    printf("%s: mode 0: %.1f frames/s (frames of one server millisecond counted once)\n",
+           GetParam().name, mode0Rate);
+    EXPECT_GT(mode0Rate, 2.0 * mode1Rate) << "mode 0 still waits for the retrace";
+    StopWatchingFrames();
+
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FramePacing, ::testing::ValuesIn(kDesktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             return std::string(info.param.name);
+                         });
