@@ -2,7 +2,10 @@
 // servers whose software OpenGL has no swap control of its own: timed from
 // outside by the damage that each frame causes, against the refresh that
 // the server reports, and read off the screen frame by frame. Back in the
-// reaction test (mode 0) the frames come as fast as they can again.
+// reaction test (mode 0) the frames come as fast as they can again. The
+// zink row runs Mesa's OpenGL on Vulkan's software driver (the suite already
+// asks for software OpenGL), which takes a swap interval of 1 and does not
+// keep to it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@ namespace {
 struct Desktop {
     const char* name;
     SessionOptions options;
+    bool zink = false;
 };
 void PrintTo(const Desktop& d, std::ostream* out) { *out << d.name; }
 
@@ -26,7 +30,11 @@ const Desktop kDesktops[] = {
     {"XvfbUnderOpenbox", kXvfbUnderOpenbox},
     {"XorgDummy", kModeSwitchingXorg},
     {"XorgDummyUnderOpenbox", kModeSwitchingXorgUnderOpenbox},
+    {"XvfbZink", kPlainXvfb, true},
 };
+
+// Vulkan's software driver, which zink needs here.
+const char kLavapipeIcd[] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
 
 const int kCountedFrames = 90;  // about a second and a half at 60 Hz
 const int kSpan = 10;           // frames per interval measured
@@ -97,6 +105,17 @@ class FramePacing : public E2eTest, public ::testing::WithParamInterface<Desktop
     void SetUp() override {
         std::string why = ServerUnavailable(GetParam().options.server);
         if (!why.empty()) GTEST_SKIP() << why;
+        if (GetParam().zink) {
+            if (access(kLavapipeIcd, R_OK) != 0) {
+                GTEST_SKIP() << "NOT INSTALLED: zink needs Vulkan's software driver "
+                                "(mesa-vulkan-drivers)";
+            }
+            setenv("MESA_LOADER_DRIVER_OVERRIDE", "zink", 1);
+        }
+    }
+    void TearDown() override {
+        unsetenv("MESA_LOADER_DRIVER_OVERRIDE");
+        E2eTest::TearDown();
     }
 };
 
