@@ -33,6 +33,8 @@ Bool ReadGenericEvent(Display*, XEvent*, xEvent* wire) {
     const xPresentCompleteNotify* e = (const xPresentCompleteNotify*)wire;
     if (e->extension != g_presentOpcode || e->evtype != PresentCompleteNotify) return False;
     if (e->eid != g_presentEventId || e->kind != PresentCompleteKindNotifyMSC) return False;
+    // The answer to an earlier question, which was given up on, is stale.
+    if (e->serial != g_lastSerial) return False;
     g_answeredSerial = e->serial;
     g_latestMsc = e->msc;
     g_latestUst = e->ust;

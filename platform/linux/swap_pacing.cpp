@@ -9,8 +9,8 @@ namespace {
 // A retrace that has not come after this long will not come soon: the
 // frame goes on (a display of 10 Hz still waits each retrace out).
 const long long kRetraceLimitUs = 100000;
-// After this many such frames in a row the server's retraces are given up:
-// interval 1 then runs free, as where no retrace is known.
+// After this many such frames in a row the frames stop waiting and run free,
+// as where no retrace is known, until the server answers again.
 const int kMissesBeforeGivingUp = 8;
 // The driver's control is trusted once this many swaps under it have taken
 // at least half as many retraces; fewer, and it does not keep to it.
@@ -19,6 +19,7 @@ const int kDriverCheckSwaps = 32;
 bool g_driverControl = false;  // the driver lets the swap interval be set
 LinuxPacing g_pacing = kPacingNone;
 int g_misses = 0;
+uint32_t g_stalledSerial = 0;  // the question out while stalled
 
 // The layer's pacing: the retrace count after the latest frame's wait.
 bool g_mscKnown = false;
@@ -37,6 +38,7 @@ void StartLayerPacing() {
     g_pacing = kPacingLayer;
     g_mscKnown = false;
     g_misses = 0;
+    g_stalledSerial = 0;
 }
 
 void StartDriverCheck() {
@@ -48,6 +50,16 @@ void StartDriverCheck() {
 
 void WaitForNextRetrace() {
     uint64_t ust = 0;
+    if (g_misses >= kMissesBeforeGivingUp) {
+        // Stalled: the frames run free, and one question stays out; its
+        // answer, whenever it comes, brings the waits back.
+        if (!g_stalledSerial) g_stalledSerial = LinuxAskRetrace(0, true);
+        if (!LinuxAwaitRetrace(g_stalledSerial, 0)) return;
+        g_stalledSerial = 0;
+        g_mscKnown = LinuxLatestRetrace(&g_msc, &ust);
+        g_misses = 0;
+        return;
+    }
     // The retrace after the previous frame's: where it has passed already
     // (a slow frame) the answer is immediate, so no retrace is waited twice.
     uint32_t serial = g_mscKnown ? LinuxAskRetrace(g_msc + 1, false) : LinuxAskRetrace(0, true);
@@ -57,10 +69,7 @@ void WaitForNextRetrace() {
         return;
     }
     g_mscKnown = false;
-    if (++g_misses >= kMissesBeforeGivingUp) {
-        LinuxStopPresentWait();
-        g_pacing = kPacingNone;
-    }
+    ++g_misses;
 }
 
 // Under the driver's control: the retrace count asked at once after each
