@@ -152,6 +152,14 @@ struct Samples {
     int lost = 0;
 };
 
+void Note(double ms, std::vector<double>* samples, int* lost) {
+    if (ms < 0) {
+        *lost += 1;
+    } else {
+        samples->push_back(ms);
+    }
+}
+
 void Key(Display* d, KeySym sym, bool down) {
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
     XFlush(d);
@@ -223,10 +231,7 @@ void ProgramRound(Display* d, const char* probe, int presses, bool timeFrames, S
             break;
         usleep(jitterUs(*random));
         double ms = Press(d, &f, [&] { return MessageStartInked(d, w) || Red(centre()); });
-        if (ms < 0)
-            ++s->lost;
-        else
-            s->mode0.push_back(ms);
+        Note(ms, &s->mode0, &s->lost);
     }
     Tap(d, XK_Tab);
     auto square = [&] { return ReadPixel(d, w, l.firstSquareX, l.centreY); };
@@ -239,12 +244,7 @@ void ProgramRound(Display* d, const char* probe, int presses, bool timeFrames, S
             break;
         usleep(50000 + jitterUs(*random));
         double ms = Press(d, &f, [&] { return White(square()); });
-        fprintf(stderr, "mode 1 miss: square %06lx at %d,%d of %dx%d\n", square(), l.firstSquareX,
-                l.centreY, l.width, l.height);
-        if (ms < 0)
-            ++s->lost;
-        else
-            s->mode1.push_back(ms);
+        Note(ms, &s->mode1, &s->lost);
     }
     Unwatch(&f);
     StopChild(&child, 10000, nullptr);
@@ -268,10 +268,7 @@ void BareRound(Display* d, const char* bare, int presses, Samples* s, std::mt199
         long before = ReadPixel(d, w, l.width / 2, l.height / 2);
         double ms =
             Press(d, &f, [&] { return ReadPixel(d, w, l.width / 2, l.height / 2) != before; });
-        if (ms < 0)
-            ++s->lost;
-        else
-            s->bare.push_back(ms);
+        Note(ms, &s->bare, &s->lost);
     }
     Unwatch(&f);
     StopChild(&child, 10000, nullptr);
