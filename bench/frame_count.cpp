@@ -224,6 +224,8 @@ void ProgramRound(Display* d, const char* probe, int presses, bool timeFrames, S
     Watch(&f, d, w);
     Layout l = LayoutOf(d, w);
     std::uniform_int_distribution<int> jitterUs(0, 20000);
+    // Spread over several retraces, so that a press falls anywhere in one.
+    std::uniform_int_distribution<int> phaseUs(0, 100000);
     auto centre = [&] { return ReadPixel(d, w, l.width / 2, l.height / 2); };
     for (int i = 0; i < presses; ++i) {
         if (!WaitFor(
@@ -242,7 +244,7 @@ void ProgramRound(Display* d, const char* probe, int presses, bool timeFrames, S
         if (!WaitFor(
                 &f, [&] { return Black(square()); }, 3 * kSampleLimitNs))
             break;
-        usleep(50000 + jitterUs(*random));
+        usleep(50000 + phaseUs(*random));
         double ms = Press(d, &f, [&] { return White(square()); });
         Note(ms, &s->mode1, &s->lost);
     }
