@@ -13,8 +13,14 @@
 // The first round also times mode 1's frames for a few seconds: each frame
 // is the first damage of a new server time, taken at the moment it is read.
 //
+// With --rates, any command that opens the program's window (the Windows
+// program under Wine) on $DISPLAY instead: its frame rate and intervals in
+// mode 0 and then in mode 1, its frames counted on its window and every
+// window inside it (Wine draws into a child).
+//
 // usage: frame_count_bench QUORLIN_PROBE BARE_INPUT ROUNDS PRESSES DESKTOP...
 //        DESKTOP: xvfb, xorg, xorg-openbox, weston, mutter, kwin
+//        frame_count_bench --rates COMMAND [ARGUMENT...]
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -65,6 +71,7 @@ struct Frames {
     Display* d = nullptr;
     int event = 0;
     Damage damage = 0;
+    std::vector<Damage> inside;  // with --rates, of the windows inside
     bool any = false;
     Time last = 0;
 };
@@ -79,7 +86,20 @@ bool Watch(Frames* f, Display* d, Window w) {
     return true;
 }
 
+void WatchInside(Frames* f, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(f->d, w, &root, &parent, &children, &count)) return;
+    for (unsigned i = 0; i < count; ++i) {
+        f->inside.push_back(XDamageCreate(f->d, children[i], XDamageReportRawRectangles));
+        WatchInside(f, children[i]);
+    }
+    if (children) XFree(children);
+}
+
 void Unwatch(Frames* f) {
+    for (Damage inside : f->inside) XDamageDestroy(f->d, inside);
+    f->inside.clear();
     if (f->damage) XDamageDestroy(f->d, f->damage);
     f->damage = 0;
     XSync(f->d, False);
@@ -200,7 +220,7 @@ void Drain(Frames* f) {
     }
 }
 
-void TimeModeOne(Frames* f, Samples* s) {
+void TimeFrames(Frames* f, Samples* s) {
     Drain(f);
     long long first = NextFrame(f, NowNs() + kSampleLimitNs), last = first;
     long long end = first + kTimedSeconds * 1000000000ll;
@@ -238,7 +258,7 @@ void ProgramRound(Display* d, const char* probe, int presses, bool timeFrames, S
     Tap(d, XK_Tab);
     auto square = [&] { return ReadPixel(d, w, l.firstSquareX, l.centreY); };
     usleep(300000);
-    if (timeFrames) TimeModeOne(&f, s);
+    if (timeFrames) TimeFrames(&f, s);
     for (int i = 0; i < presses; ++i) {
         // The count waits for a response once the previous run is over.
         if (!WaitFor(
@@ -320,9 +340,53 @@ void RunDesktop(const DesktopSpec& spec, const char* probe, const char* bare, in
     if (s.lost) printf("  %d presses not seen within %lld ms\n", s.lost, kSampleLimitNs / 1000000);
 }
 
+void PrintRates(const char* what, const Samples& s) {
+    printf(
+        "  %s: %.2f frames/s; frame interval p1 %.3f ms, p50 %.3f ms, p99 %.3f ms (%zu "
+        "intervals)\n",
+        what, s.mode1Rate, Percentile(s.intervals, 1), Median(s.intervals),
+        Percentile(s.intervals, 99), s.intervals.size());
+}
+
+int Rates(char** command) {
+    Display* d = OpenXTestDisplay();
+    if (!d) return 1;
+    std::vector<std::string> argv;
+    for (char** a = command; *a; ++a) argv.push_back(*a);
+    ChildOptions options;
+    if (!getenv("QUORLIN_BENCH_VERBOSE")) options.logPath = "/dev/null";
+    Child child = {StartProcess(argv, ProcessEnvironment({}), options), -1};
+    Window w = child.pid > 0 ? WaitForTitledWindow(d, kTitle, 60000, child.pid, 20) : 0;
+    if (!w) {
+        fprintf(stderr, "the program's window did not appear\n");
+        StopChild(&child, 5000, nullptr);
+        return 1;
+    }
+    FocusBenchWindow(d, w);
+    usleep(2000000);  // past its start
+    Frames f;
+    Watch(&f, d, w);
+    WatchInside(&f, w);
+    Samples mode0, mode1;
+    TimeFrames(&f, &mode0);  // the same timing, of mode 0's frames
+    Tap(d, XK_Tab);
+    usleep(500000);
+    TimeFrames(&f, &mode1);
+    Unwatch(&f);
+    PrintRates("mode 0", mode0);
+    PrintRates("mode 1", mode1);
+    Tap(d, XK_Escape);
+    int code = 0;
+    if (!WaitChild(&child, 10000, &code, nullptr)) code = StopChild(&child, 5000, nullptr);
+    printf("  exit code %d\n", code);
+    XCloseDisplay(d);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && strcmp(argv[1], "--rates") == 0) return Rates(argv + 2);
     if (argc < 6) {
         fprintf(stderr, "usage: %s QUORLIN_PROBE BARE_INPUT ROUNDS PRESSES DESKTOP...\n", argv[0]);
         return 2;
