@@ -12,9 +12,9 @@ const long long kRetraceLimitUs = 100000;
 // After this many such frames in a row the frames stop waiting and run free,
 // as where no retrace is known, until the server answers again.
 const int kMissesBeforeGivingUp = 8;
-// The driver's control is trusted once this many swaps under it have taken
-// at least half as many retraces; fewer, and it does not keep to it.
-const int kDriverCheckSwaps = 32;
+// The driver's control is trusted while each stretch of this many swaps
+// takes about as many retraces; fewer, and it does not keep to it.
+const int kDriverCheckSwaps = 16;
 
 bool g_driverControl = false;  // the driver lets the swap interval be set
 LinuxPacing g_pacing = kPacingNone;
@@ -25,12 +25,11 @@ uint32_t g_stalledSerial = 0;  // the question out while stalled
 bool g_mscKnown = false;
 uint64_t g_msc = 0;
 
-// The check of the driver's pacing: swaps since it began, the retrace
-// count then, and the latest question asked.
+// The check of the driver's pacing: swaps since it began, and the retrace
+// count at the start of the current stretch of swaps.
 int g_checkSwaps = 0;
 bool g_checkStarted = false;
 uint64_t g_checkStartMsc = 0;
-uint32_t g_checkSerial = 0;
 
 bool SetDriverInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
@@ -45,7 +44,6 @@ void StartDriverCheck() {
     g_pacing = kPacingDriver;
     g_checkSwaps = 0;
     g_checkStarted = false;
-    g_checkSerial = 0;
 }
 
 void WaitForNextRetrace() {
@@ -72,32 +70,29 @@ void WaitForNextRetrace() {
     ++g_misses;
 }
 
-// Under the driver's control: the retrace count asked at once after each
-// swap (no wait), compared with the swaps once enough have been made.
+// Under the driver's control: the retrace count asked at once (no wait)
+// at its first swap and after every kDriverCheckSwaps more, and compared
+// with the swaps between. A driver may keep to the interval for a while
+// and not later (zink on a loaded machine: slow at first, then free), so
+// the check goes on for as long as the driver paces.
 void CheckDriverPacing() {
+    if (!LinuxPresentWaitStarted() || g_checkSwaps++ % kDriverCheckSwaps != 0) return;
     uint64_t msc = 0, ust = 0;
-    if (!LinuxPresentWaitStarted()) return;
-    if (!g_checkStarted) {
-        g_checkSerial = LinuxAskRetrace(0, false);
-        if (!LinuxAwaitRetrace(g_checkSerial, kRetraceLimitUs) || !LinuxLatestRetrace(&msc, &ust)) {
-            g_checkSwaps = kDriverCheckSwaps + 1;  // no count to compare with: trusted
-            return;
-        }
-        g_checkStartMsc = msc;
-        g_checkStarted = true;
-        g_checkSwaps = 0;
+    uint32_t serial = LinuxAskRetrace(0, false);
+    if (!LinuxAwaitRetrace(serial, kRetraceLimitUs) || !LinuxLatestRetrace(&msc, &ust)) {
+        g_checkStarted = false;  // no count: trusted until the next
         return;
     }
-    if (++g_checkSwaps < kDriverCheckSwaps) return;
-    g_checkSwaps = kDriverCheckSwaps + 1;  // checked: once per interval set
-    g_checkSerial = LinuxAskRetrace(0, false);
-    if (!LinuxAwaitRetrace(g_checkSerial, kRetraceLimitUs) || !LinuxLatestRetrace(&msc, &ust)) {
-        return;  // no count: trusted
-    }
-    if ((msc - g_checkStartMsc) * 2 < (uint64_t)kDriverCheckSwaps) {
+    // A driver that keeps to the interval takes a retrace per swap; one that
+    // does not shows more than one frame in some.
+    if (g_checkStarted &&
+        (uint64_t)kDriverCheckSwaps > (msc - g_checkStartMsc) + kDriverCheckSwaps / 8) {
         SetDriverInterval(0);  // so that no later swap waits twice
         StartLayerPacing();
+        return;
     }
+    g_checkStarted = true;
+    g_checkStartMsc = msc;
 }
 
 }  // namespace
@@ -136,7 +131,7 @@ bool LinuxSetSwapInterval(int interval) {
 void LinuxPaceSwap() {
     if (g_pacing == kPacingLayer) {
         WaitForNextRetrace();
-    } else if (g_pacing == kPacingDriver && g_checkSwaps <= kDriverCheckSwaps) {
+    } else if (g_pacing == kPacingDriver) {
         CheckDriverPacing();
     }
 }

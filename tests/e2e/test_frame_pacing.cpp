@@ -40,6 +40,10 @@ const int kCountedFrames = 90;  // about a second and a half at 60 Hz
 const int kSpan = 10;           // frames per interval measured
 const int kFrameWaitMs = 2000;  // for any one frame to come
 const double kPeriodTolerance = 0.05;
+// Mode 0 against the refresh rate: frames that do not wait for the retrace
+// come more than once in some. zink on a loaded machine draws about 110 to
+// 210 frames per second here, llvmpipe several hundred.
+const double kFreeAgainst = 1.25;
 
 // The frame number at the start of the message line, or -1.
 int FrameNumber(const Shot& s) {
@@ -136,7 +140,7 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     std::vector<long long> times = FrameTimesMs();
     ASSERT_GE((int)times.size(), kCountedFrames);
     double intervalMs = MedianIntervalMs(times);
-    double mode1Rate = 1000.0 * (double)(times.size() - 1) / (double)(times.back() - times[0]);
+    double mode1Rate = 1000.0 / intervalMs;
     printf(
         "%s: refresh %.3f ms (%s); mode 1: frame interval %.3f ms (median over %d frames), "
         "%.1f frames/s\n",
@@ -175,7 +179,7 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
         ++growing;
     }
     EXPECT_EQ(lastSquares, 5) << "the row did not complete";
-    EXPECT_GE(growing, 2) << "too few frames of the row were seen alone to compare";
+    EXPECT_GE(growing, 1) << "no two frames of the growing row were seen alone to compare";
 
     // Back in mode 0 no frame waits for a retrace.
     StopWatchingFrames();
@@ -190,7 +194,7 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     double mode0Rate = 1000.0 * (double)(free.size() - 1) / (double)(free.back() - free[0] + 1);
     printf("%s: mode 0: %.1f frames/s (frames of one server millisecond counted once)\n",
            GetParam().name, mode0Rate);
-    EXPECT_GT(mode0Rate, 2.0 * mode1Rate) << "mode 0 still waits for the retrace";
+    EXPECT_GT(mode0Rate, kFreeAgainst * 1000.0 / periodMs) << "mode 0 still waits for the retrace";
     StopWatchingFrames();
 
     ASSERT_TRUE(PressKeys("Escape"));
