@@ -14,7 +14,7 @@ const long long kRetraceLimitUs = 100000;
 const int kMissesBeforeGivingUp = 8;
 // The driver's control is trusted while each stretch of this many swaps
 // takes about as many retraces; fewer, and it does not keep to it.
-const int kDriverCheckSwaps = 16;
+const int kDriverCheckSwaps = 8;
 
 bool g_driverControl = false;  // the driver lets the swap interval be set
 LinuxPacing g_pacing = kPacingNone;

@@ -37,7 +37,8 @@ const Desktop kDesktops[] = {
 const char kLavapipeIcd[] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
 
 const int kCountedFrames = 90;  // about a second and a half at 60 Hz
-const int kSpan = 10;           // frames per interval measured
+const int kSettleFrames = 24;
+const int kSpan = 10;
 const int kFrameWaitMs = 2000;  // for any one frame to come
 const double kPeriodTolerance = 0.05;
 // Mode 0 against the refresh rate: frames that do not wait for the retrace
@@ -57,15 +58,17 @@ bool CountsWithPush(const Shot& s) {
     return text.size() == 18 && text.compare(4, 14, "          PUSH") == 0;
 }
 
-// One frame's picture: the shot taken after the damage of frame `index`
-// (counted from the watch) and before any later frame's.
+// One frame's picture: a shot taken after the damage of frame `first`
+// (counted from the watch) and before that of frame `last + 1`; where a
+// capture is slower than a frame (a sanitizer's build), first < last and it
+// shows one of those.
 struct Seen {
-    int index;
+    int first, last;
     Shot shot;
 };
 
-// Shots of the frames as they come, until `enough` says so or `frames`
-// frames have come; a shot over which another frame came is dropped.
+// Shots of the frames as they come, one after each new frame, until `enough`
+// says so or `frames` frames have come.
 std::vector<Seen> WatchShots(WindowId w, int frames, bool (*enough)(const Shot&)) {
     std::vector<Seen> seen;
     int last = FramesSeen();
@@ -82,10 +85,10 @@ std::vector<Seen> WatchShots(WindowId w, int frames, bool (*enough)(const Shot&)
         }
         deadline = NowMs() + kFrameWaitMs;
         Seen s;
-        s.index = now;
+        s.first = now;
         bool captured = Capture(w, &s.shot);
-        last = FramesSeen();
-        if (captured && last == now) {
+        last = s.last = FramesSeen();
+        if (captured) {
             seen.push_back(s);
             if (enough && enough(s.shot)) break;
         }
@@ -93,10 +96,19 @@ std::vector<Seen> WatchShots(WindowId w, int frames, bool (*enough)(const Shot&)
     return seen;
 }
 
-// The median of the intervals over kSpan frames, per frame, in ms.
-double MedianIntervalMs(const std::vector<long long>& times) {
+// The frames from shot a to shot b, at least and at most.
+int FewestFrames(const Seen& a, const Seen& b) { return std::max(0, b.first - a.last); }
+int MostFrames(const Seen& a, const Seen& b) { return b.last - a.first; }
+
+// The median over the stretches of kSpan frames of each stretch's mean
+// interval, in ms, from frame kSettleFrames on (a driver that does not keep
+// to the interval runs free for its first swaps, until the layer has found
+// it out): finer than the server's milliseconds, and steady against a frame
+// presented late (zink hands its frames over on a thread of its own) or a
+// retrace missed on a loaded machine.
+double TypicalIntervalMs(const std::vector<long long>& times) {
     std::vector<double> spans;
-    for (size_t i = 0; i + kSpan < times.size(); ++i) {
+    for (size_t i = kSettleFrames; i + kSpan < times.size(); ++i) {
         spans.push_back((double)(times[i + kSpan] - times[i]) / kSpan);
     }
     if (spans.empty()) return 0;
@@ -139,7 +151,7 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     std::vector<Seen> counting = WatchShots(w, kCountedFrames, nullptr);
     std::vector<long long> times = FrameTimesMs();
     ASSERT_GE((int)times.size(), kCountedFrames);
-    double intervalMs = MedianIntervalMs(times);
+    double intervalMs = TypicalIntervalMs(times);
     double mode1Rate = 1000.0 / intervalMs;
     printf(
         "%s: refresh %.3f ms (%s); mode 1: frame interval %.3f ms (median over %d frames), "
@@ -151,15 +163,16 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     // Every frame between two shots adds one to the number: each is shown once.
     int compared = 0;
     for (size_t i = 1; i < counting.size(); ++i) {
-        int before = FrameNumber(counting[i - 1].shot), after = FrameNumber(counting[i].shot);
-        ASSERT_GE(before, 0) << SaveShot(counting[i - 1].shot, "unread-number");
-        ASSERT_GE(after, 0) << SaveShot(counting[i].shot, "unread-number");
-        ASSERT_EQ(after - before, counting[i].index - counting[i - 1].index)
-            << "frames " << counting[i - 1].index << " and " << counting[i].index << " show "
-            << before << " and " << after << ": " << SaveShot(counting[i].shot, "number-jump");
+        const Seen &a = counting[i - 1], &b = counting[i];
+        int before = FrameNumber(a.shot), after = FrameNumber(b.shot);
+        ASSERT_GE(before, 0) << SaveShot(a.shot, "unread-number");
+        ASSERT_GE(after, 0) << SaveShot(b.shot, "unread-number");
+        ASSERT_TRUE(after - before >= FewestFrames(a, b) && after - before <= MostFrames(a, b))
+            << "frames " << a.first << "-" << a.last << " and " << b.first << "-" << b.last
+            << " show " << before << " and " << after << ": " << SaveShot(b.shot, "number-jump");
         ++compared;
     }
-    EXPECT_GE(compared, kCountedFrames / 3) << "too few frames were seen alone to compare";
+    EXPECT_GE(compared, kCountedFrames / 3) << "too few frames were seen to compare";
 
     // A response: the row grows by one square per frame, so per retrace.
     StopWatchingFrames();
@@ -169,17 +182,19 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
         WatchShots(w, 120, [](const Shot& shot) { return RowSquares(shot) == 5; });
     int growing = 0, lastSquares = 0;
     for (size_t i = 1; i < run.size(); ++i) {
-        int before = RowSquares(run[i - 1].shot), after = RowSquares(run[i].shot);
+        const Seen &a = run[i - 1], &b = run[i];
+        int before = RowSquares(a.shot), after = RowSquares(b.shot);
         if (after > 0) lastSquares = after;
-        if (before < 1 || after < 1) continue;
-        int frames = run[i].index - run[i - 1].index;
-        ASSERT_EQ(after - before, std::min(frames, 5 - before))
-            << "frames " << run[i - 1].index << " and " << run[i].index << " show " << before
-            << " and " << after << " squares: " << SaveShot(run[i].shot, "row");
+        if (before < 1 || after < 1 || before == 5) continue;
+        int fewest = std::min(FewestFrames(a, b), 5 - before);
+        int most = std::min(MostFrames(a, b), 5 - before);
+        ASSERT_TRUE(after - before >= fewest && after - before <= most)
+            << "frames " << a.first << "-" << a.last << " and " << b.first << "-" << b.last
+            << " show " << before << " and " << after << " squares: " << SaveShot(b.shot, "row");
         ++growing;
     }
     EXPECT_EQ(lastSquares, 5) << "the row did not complete";
-    EXPECT_GE(growing, 1) << "no two frames of the growing row were seen alone to compare";
+    EXPECT_GE(growing, 1) << "no two frames of the growing row were seen to compare";
 
     // Back in mode 0 no frame waits for a retrace.
     StopWatchingFrames();
