@@ -57,7 +57,7 @@ windows:
 # of tools/bench.sh's sections, e.g. `make bench BENCH="green first-frame"`.
 BENCH_TARGETS = quorlin quorlin_probe bare_loop bare_sdl frame_bench frame_rate_bench \
   input_latency_bench startup_bench first_frame_bench green_onset_bench lost_click_bench \
-  fullscreen_switch_bench soak_tests
+  fullscreen_switch_bench frame_count_bench bare_input soak_tests
 BENCH ?=
 bench:
 	tools/install-deps.sh bench

@@ -80,10 +80,76 @@ Display* OpenBenchDisplay() {
     return d;
 }
 
-void FocusBenchWindow(Display* d, Window w) {
-    XRaiseWindow(d, w);
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+namespace {
+
+// Keys typed now reach w: the server's focus is w or inside it, or the focus
+// follows the pointer and the pointer is inside w.
+bool KeysReach(Display* d, Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == w) return true;
+    if (focus == PointerRoot) {
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a)) return false;
+        return XQueryPointer(d, w, &root, &child, &rx, &ry, &x, &y, &mask) && x >= 0 && y >= 0 &&
+               x < a.width && y < a.height;
+    }
+    // Inside w: w is among the focus window's ancestors.
+    for (Window at = focus; at && at != PointerRoot;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, at, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == w) return true;
+        at = parent == root ? 0 : parent;
+    }
+    return false;
+}
+
+void PointAtCentre(Display* d, const Rect& area) {
+    // From beside the centre onto it: a pointer already there (over the
+    // window before, at the same place) moves too, so the desktop hears it.
+    int x = area.x + area.width / 2, y = area.y + area.height / 2;
+    XTestFakeMotionEvent(d, -1, x + 8, y + 8, CurrentTime);
     XSync(d, False);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+}
+
+bool SameArea(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace
+
+// As a person does: the pointer onto the window, which is all a desktop
+// whose focus follows the pointer (no manager, Weston) needs; a manager that
+// gives a new window the focus has done so already. A focus asked of the X
+// server directly would go around the manager, and under Weston's XWayland
+// no key reaches that window or any later one after it. A manager may still
+// be placing the window (Weston centres it after its first map): the
+// pointer follows until the window has stayed put for a moment.
+void FocusBenchWindow(Display* d, Window w) {
+    const int kStillMs = 300, kLimitMs = 5000, kPollMs = 10;
+    Rect area = ClientArea(d, w);
+    PointAtCentre(d, area);
+    int still = 0;
+    for (int waited = 0; waited < kLimitMs && still < kStillMs; waited += kPollMs) {
+        usleep(kPollMs * 1000);
+        Rect now = ClientArea(d, w);
+        if (!SameArea(now, area) || !KeysReach(d, w)) {
+            area = now;
+            PointAtCentre(d, area);
+            still = 0;
+        } else {
+            still += kPollMs;
+        }
+    }
+    if (!KeysReach(d, w)) fprintf(stderr, "keys do not reach the window 0x%lx\n", (unsigned long)w);
 }
 
 long WindowPixel(Display* d, Window w, int x, int y) { return ReadPixel(d, w, x, y); }

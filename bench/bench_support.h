@@ -36,7 +36,8 @@ bool NextRecord(const Child& child, ProbeKind kind, int timeoutMs, ProbeRecord* 
 // The display named by DISPLAY, with X errors ignored (windows come and go).
 Display* OpenBenchDisplay();
 
-// Gives w the keyboard focus (there is no window manager).
+// Makes keys reach w as a person does: the pointer over it (where focus
+// follows the pointer), and waits until they do; says so when they do not.
 void FocusBenchWindow(Display* d, Window w);
 
 // The bench display when it has XTEST, or null after saying why.

@@ -6,17 +6,17 @@
 # back with and without one, start-up and memory, and the long soak.
 # usage: tools/bench.sh BUILD_DIR [SECTION...]   (a Release build; `make bench`
 #        makes one). SECTIONs, all unless named: frame rate input green clicks
-#        first-frame fullscreen memory soak.
+#        first-frame fullscreen count memory soak.
 # QUORLIN_SOAK_SECONDS sets the soak's length (300 unless set);
 # QUORLIN_BENCH_JOYSTICK_START_MS the slow joystick start that the second
 # green-onset run simulates (150 unless set).
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR [SECTION...]}" && pwd)
 shift
-sections=${*:-frame rate input green clicks first-frame fullscreen memory soak}
+sections=${*:-frame rate input green clicks first-frame fullscreen count memory soak}
 for s in $sections; do
   case $s in
-  frame | rate | input | green | clicks | first-frame | fullscreen | memory | soak) ;;
+  frame | rate | input | green | clicks | first-frame | fullscreen | count | memory | soak) ;;
   *) echo "$0: no section $s" >&2; exit 2 ;;
   esac
 done
@@ -97,6 +97,14 @@ if wanted fullscreen; then
   StartWindowManager "$log" || { echo "openbox did not start:" >&2; cat "$log" >&2; exit 1; }
   "$build/bench/fullscreen_switch_bench" "under openbox" 5 "$build/quorlin"
   StopWindowManager
+fi
+
+if wanted count; then
+  # Each desktop on a display of its own; those that cannot run here (Xorg
+  # and Weston need root, Mutter and KWin their packages) say why.
+  section "the frame count's pacing and input to screen, per desktop"
+  "$build/bench/frame_count_bench" "$build/bench/quorlin_probe" "$build/bench/bare_input" 4 10 \
+    xvfb xorg xorg-openbox weston mutter kwin
 fi
 
 if wanted memory; then

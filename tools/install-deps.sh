@@ -11,7 +11,7 @@ run_pkgs="xvfb x11-utils imagemagick xdotool"
 test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick xdotool openbox
   xserver-xorg-core xserver-xorg-video-dummy
   icewm i3-wm metacity xfwm4 fluxbox pekwm blackbox herbstluftwm twm weston xwayland dbus-daemon mount
-  clang-format shellcheck libx11-dev libxtst-dev libxdamage-dev clang libclang-rt-14-dev"
+  clang-format shellcheck libx11-dev libxtst-dev libxdamage-dev libxpresent-dev mesa-vulkan-drivers clang libclang-rt-14-dev"
 # The benchmarks (`make bench`) build the tests' stand-ins and run the soak too.
 bench_pkgs="libbenchmark-dev"
 

@@ -92,10 +92,13 @@ sleep 1
 Keep wait
 
 # The frame count: a response starts the row, which stands at five squares
-# for most of its 120 frames; at a high frame rate the run is short, so the
-# row is asked for again until a grab holds it.
+# for most of its 120 frames; at a high frame rate (where no retrace paces
+# it) the run is short, so the row is asked for again until a grab holds it.
+# The corner's frame rate covers the last second: it shows the count's own
+# rate once the count has run for two.
 Key Tab
 WaitFor 3 IsCounting || fail "Tab did not start the frame count"
+sleep 2.2
 caught=0
 for _ in $(seq 1 20); do
   Key space

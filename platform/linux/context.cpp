@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "display_refusal.h"
+#include "swap_pacing.h"
 #include "window_record.h"
 #include "x11_window.h"
 
@@ -26,16 +27,20 @@ bool IsContext(HGLRC rc) { return g_context && rc == (HGLRC)&g_context; }
 
 // SDL unbinds a context that is current before it deletes it.
 void DeleteContext() {
+    LinuxStopSwapPacing();
     SDL_GL_DeleteContext(g_context);
     g_context = nullptr;
 }
 
-// wglSwapIntervalEXT, as the extension has it.
-BOOL SwapIntervalEXT(int interval) { return SDL_GL_SetSwapInterval(interval) == 0 ? TRUE : FALSE; }
+// wglSwapIntervalEXT, as the extension has it: paced by the driver or by
+// the layer (swap_pacing.h).
+BOOL SwapIntervalEXT(int interval) { return LinuxSetSwapInterval(interval) ? TRUE : FALSE; }
 
-// Whether the driver lets the current context's swap interval be set: SDL
-// tells only by trying, so the interval in force is set again.
-bool SwapControlOffered() { return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0; }
+// Whether the current context's swap interval can be set, learnt afresh.
+bool SwapControlOffered() {
+    LinuxStartSwapPacing(g_window.sdl);
+    return LinuxSwapIntervalOffered();
+}
 
 // OpenGL's library as the layer loaded it for the window (SDL counts its
 // loads), and whether an X error came of that.
@@ -127,6 +132,7 @@ BOOL SwapBuffers(HDC hdc) {
     // Without the window's context current there is nothing to present.
     if (SDL_GL_GetCurrentWindow() != g_window.sdl || !SDL_GL_GetCurrentContext()) return FALSE;
     SDL_GL_SwapWindow(g_window.sdl);
+    LinuxPaceSwap();
     return TRUE;
 }
 

@@ -19,6 +19,7 @@ int g_damageCount = 0;
 int g_frames = 0;
 Time g_lastFrameTime = 0;
 long g_longestFrameMs = 0;
+std::vector<long long> g_frameTimes;  // the server's 32-bit times, unwrapped
 
 void WatchTree(Window w) {
     if (g_damageCount >= kMaxWatched) return;
@@ -45,6 +46,10 @@ void ReadFrames() {
             long interval = (long)(unsigned)(t - g_lastFrameTime);
             if (interval > g_longestFrameMs) g_longestFrameMs = interval;
         }
+        long long at = g_frames > 0
+                           ? g_frameTimes.back() + (long long)(unsigned)(t - g_lastFrameTime)
+                           : (long long)t;
+        g_frameTimes.push_back(at);
         g_lastFrameTime = t;
         ++g_frames;
     }
@@ -76,6 +81,11 @@ int LongestFrameMs() {
     return (int)g_longestFrameMs;
 }
 
+const std::vector<long long>& FrameTimesMs() {
+    ReadFrames();
+    return g_frameTimes;
+}
+
 void StopWatchingFrames() {
     if (g_frameDisplay) {
         // A window's damage goes with the window; the session's error
@@ -88,4 +98,5 @@ void StopWatchingFrames() {
     g_frames = 0;
     g_lastFrameTime = 0;
     g_longestFrameMs = 0;
+    g_frameTimes.clear();
 }

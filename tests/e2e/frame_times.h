@@ -4,6 +4,8 @@
 // at this moment, however loaded it is.
 #pragma once
 
+#include <vector>
+
 #include "screen.h"
 
 // Starts watching w and the windows inside it (Wine draws into a child) on a
@@ -15,5 +17,7 @@ bool WatchFrames(WindowId w);
 // the longest interval between two of them in ms (0 before the second).
 int FramesSeen();
 int LongestFrameMs();
+// The server's time of each frame seen since WatchFrames, in ms.
+const std::vector<long long>& FrameTimesMs();
 
 void StopWatchingFrames();

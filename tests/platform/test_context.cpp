@@ -2,6 +2,7 @@
 // as the program runs it, the swap interval, presenting, OpenGL calls with no
 // context current, and a display without OpenGL.
 #include "layer_harness.h"
+#include "swap_pacing.h"
 
 // Two GLX calls; their header's X11 macros would clash with the test
 // framework's names.
@@ -103,16 +104,24 @@ TEST_F(Context, LifeCycleAsTheProgramRunsIt) {
     EXPECT_EQ(viewport[3], 480);
 
     // Mesa offers swap control through some of its GLX drivers (zink) and
-    // not through others (llvmpipe on drisw, what LIBGL_ALWAYS_SOFTWARE gives).
+    // not through others (llvmpipe on drisw, what LIBGL_ALWAYS_SOFTWARE
+    // gives); there the layer waits for the retraces that the server reports
+    // (the Present extension, which the test's Xvfb has).
     SwapIntervalProc setInterval = (SwapIntervalProc)wglGetProcAddress("wglSwapIntervalEXT");
+    ASSERT_NE(setInterval, nullptr) << "the driver or the server paces the swaps";
+    EXPECT_TRUE(setInterval(1));
     if (GlxOffersSwapControl()) {
-        ASSERT_NE(setInterval, nullptr);
-        EXPECT_TRUE(setInterval(1));
         EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
-        EXPECT_TRUE(setInterval(0));
-        EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+        EXPECT_EQ(LinuxCurrentPacing(), kPacingDriver) << "until the driver is found out";
     } else {
-        EXPECT_EQ(setInterval, nullptr) << "the driver offers none";
+        EXPECT_EQ(LinuxCurrentPacing(), kPacingLayer);
+    }
+    EXPECT_TRUE(SwapBuffers(hdc)) << "a paced swap";
+    EXPECT_FALSE(setInterval(2)) << "only 0 and 1";
+    EXPECT_TRUE(setInterval(0));
+    EXPECT_EQ(LinuxCurrentPacing(), kPacingNone);
+    if (GlxOffersSwapControl()) {
+        EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
     }
     EXPECT_EQ(wglGetProcAddress("wglGetSwapIntervalEXT"), nullptr) << "the program asks for none";
     EXPECT_NE(wglGetProcAddress("glActiveTextureARB"), nullptr) << "an OpenGL extension's";

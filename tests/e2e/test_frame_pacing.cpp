@@ -1,0 +1,222 @@
+// The frame count (mode 1) shows one frame per retrace of the display, on
+// servers whose software OpenGL has no swap control of its own: timed from
+// outside by the damage that each frame causes, against the refresh that
+// the server reports, and read off the screen frame by frame. Back in the
+// reaction test (mode 0) the frames come as fast as they can again. The
+// zink row runs Mesa's OpenGL on Vulkan's software driver (the suite already
+// asks for software OpenGL), which takes a swap interval of 1 and does not
+// keep to it.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+#include "retrace.h"
+
+namespace {
+
+struct Desktop {
+    const char* name;
+    SessionOptions options;
+    bool zink = false;
+};
+void PrintTo(const Desktop& d, std::ostream* out) { *out << d.name; }
+
+const Desktop kDesktops[] = {
+    {"Xvfb", kPlainXvfb},
+    {"XvfbUnderOpenbox", kXvfbUnderOpenbox},
+    {"XorgDummy", kModeSwitchingXorg},
+    {"XorgDummyUnderOpenbox", kModeSwitchingXorgUnderOpenbox},
+    {"XvfbZink", kPlainXvfb, true},
+};
+
+// Vulkan's software driver, which zink needs here.
+const char kLavapipeIcd[] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
+
+const int kCountedFrames = 90;  // about a second and a half at 60 Hz
+const int kSettleFrames = 24;
+const int kSpan = 10;
+const int kFrameWaitMs = 2000;  // for any one frame to come
+const double kPeriodTolerance = 0.05;
+// Mode 0 against the refresh rate: frames that do not wait for the retrace
+// come more than once in some. zink on a loaded machine draws about 110 to
+// 210 frames per second here, llvmpipe several hundred.
+const double kFreeAgainst = 1.25;
+
+// The frame number at the start of the message line, or -1.
+int FrameNumber(const Shot& s) {
+    std::string text = ReadText(s, kMessageX, kMessageY);
+    if (text.size() < 4 || text.find_first_not_of("0123456789") < 4) return -1;
+    return atoi(text.c_str());
+}
+
+bool CountsWithPush(const Shot& s) {
+    std::string text = ReadText(s, kMessageX, kMessageY);
+    return text.size() == 18 && text.compare(4, 14, "          PUSH") == 0;
+}
+
+// One frame's picture: a shot taken after the damage of frame `first`
+// (counted from the watch) and before that of frame `last + 1`; where a
+// capture is slower than a frame (a sanitizer's build), first < last and it
+// shows one of those.
+struct Seen {
+    int first, last;
+    Shot shot;
+};
+
+// Shots of the frames as they come, one after each new frame, until `enough`
+// says so or `frames` frames have come.
+std::vector<Seen> WatchShots(WindowId w, int frames, bool (*enough)(const Shot&)) {
+    std::vector<Seen> seen;
+    int last = FramesSeen();
+    long long deadline = NowMs() + kFrameWaitMs;
+    while (last < frames) {
+        int now = FramesSeen();
+        if (now == last) {
+            if (NowMs() > deadline) {
+                ADD_FAILURE() << "no frame within " << kFrameWaitMs << " ms after frame " << last;
+                break;
+            }
+            usleep(500);
+            continue;
+        }
+        deadline = NowMs() + kFrameWaitMs;
+        Seen s;
+        s.first = now;
+        bool captured = Capture(w, &s.shot);
+        last = s.last = FramesSeen();
+        if (captured) {
+            seen.push_back(s);
+            if (enough && enough(s.shot)) break;
+        }
+    }
+    return seen;
+}
+
+// The frames from shot a to shot b, at least and at most.
+int FewestFrames(const Seen& a, const Seen& b) { return std::max(0, b.first - a.last); }
+int MostFrames(const Seen& a, const Seen& b) { return b.last - a.first; }
+
+// The median over the stretches of kSpan frames of each stretch's mean
+// interval, in ms, from frame kSettleFrames on (a driver that does not keep
+// to the interval runs free for its first swaps, until the layer has found
+// it out): finer than the server's milliseconds, and steady against a frame
+// presented late (zink hands its frames over on a thread of its own) or a
+// retrace missed on a loaded machine.
+double TypicalIntervalMs(const std::vector<long long>& times) {
+    std::vector<double> spans;
+    for (size_t i = kSettleFrames; i + kSpan < times.size(); ++i) {
+        spans.push_back((double)(times[i + kSpan] - times[i]) / kSpan);
+    }
+    if (spans.empty()) return 0;
+    std::sort(spans.begin(), spans.end());
+    return spans[spans.size() / 2];
+}
+
+class FramePacing : public E2eTest, public ::testing::WithParamInterface<Desktop> {
+  protected:
+    void SetUp() override {
+        std::string why = ServerUnavailable(GetParam().options.server);
+        if (!why.empty()) GTEST_SKIP() << why;
+        if (GetParam().zink) {
+            if (access(kLavapipeIcd, R_OK) != 0) {
+                GTEST_SKIP() << "NOT INSTALLED: zink needs Vulkan's software driver "
+                                "(mesa-vulkan-drivers)";
+            }
+            setenv("MESA_LOADER_DRIVER_OVERRIDE", "zink", 1);
+        }
+    }
+    void TearDown() override {
+        unsetenv("MESA_LOADER_DRIVER_OVERRIDE");
+        E2eTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
+    Shot s;
+    WindowId w = Launch(GetParam().options, &s);
+    ASSERT_TRUE(w);
+    std::string source;
+    double periodMs = RefreshPeriodMs(w, &source);
+    ASSERT_GT(periodMs, 0) << "the server reports no refresh";
+
+    ASSERT_TRUE(PressKeys("Tab"));
+    ASSERT_TRUE(WaitForShot(w, "the frame count with PUSH", 3000, CountsWithPush, &s));
+    ASSERT_TRUE(WatchFrames(w));
+    std::vector<Seen> counting = WatchShots(w, kCountedFrames, nullptr);
+    std::vector<long long> times = FrameTimesMs();
+    ASSERT_GE((int)times.size(), kCountedFrames);
+    double intervalMs = TypicalIntervalMs(times);
+    double mode1Rate = 1000.0 / intervalMs;
+    printf(
+        "%s: refresh %.3f ms (%s); mode 1: frame interval %.3f ms (median over %d frames), "
+        "%.1f frames/s\n",
+        GetParam().name, periodMs, source.c_str(), intervalMs, kSpan, mode1Rate);
+    EXPECT_NEAR(intervalMs, periodMs, periodMs * kPeriodTolerance)
+        << "the frames do not come once per retrace";
+
+    // Every frame between two shots adds one to the number: each is shown once.
+    int compared = 0;
+    for (size_t i = 1; i < counting.size(); ++i) {
+        const Seen &a = counting[i - 1], &b = counting[i];
+        int before = FrameNumber(a.shot), after = FrameNumber(b.shot);
+        ASSERT_GE(before, 0) << SaveShot(a.shot, "unread-number");
+        ASSERT_GE(after, 0) << SaveShot(b.shot, "unread-number");
+        ASSERT_TRUE(after - before >= FewestFrames(a, b) && after - before <= MostFrames(a, b))
+            << "frames " << a.first << "-" << a.last << " and " << b.first << "-" << b.last
+            << " show " << before << " and " << after << ": " << SaveShot(b.shot, "number-jump");
+        ++compared;
+    }
+    EXPECT_GE(compared, kCountedFrames / 3) << "too few frames were seen to compare";
+
+    // A response: the row grows by one square per frame, so per retrace.
+    StopWatchingFrames();
+    ASSERT_TRUE(WatchFrames(w));
+    ASSERT_TRUE(PressKeys("space"));
+    std::vector<Seen> run =
+        WatchShots(w, 120, [](const Shot& shot) { return RowSquares(shot) == 5; });
+    int growing = 0, lastSquares = 0;
+    for (size_t i = 1; i < run.size(); ++i) {
+        const Seen &a = run[i - 1], &b = run[i];
+        int before = RowSquares(a.shot), after = RowSquares(b.shot);
+        if (after > 0) lastSquares = after;
+        if (before < 1 || after < 1 || before == 5) continue;
+        int fewest = std::min(FewestFrames(a, b), 5 - before);
+        int most = std::min(MostFrames(a, b), 5 - before);
+        ASSERT_TRUE(after - before >= fewest && after - before <= most)
+            << "frames " << a.first << "-" << a.last << " and " << b.first << "-" << b.last
+            << " show " << before << " and " << after << " squares: " << SaveShot(b.shot, "row");
+        ++growing;
+    }
+    EXPECT_EQ(lastSquares, 5) << "the row did not complete";
+    EXPECT_GE(growing, 1) << "no two frames of the growing row were seen to compare";
+
+    // Back in mode 0 no frame waits for a retrace.
+    StopWatchingFrames();
+    ASSERT_TRUE(PressKeys("Tab"));
+    ASSERT_TRUE(WaitForShot(
+        w, "mode 0", 3000, [](const Shot& shot) { return TextIs(shot, kModeX, kModeY, "mode0"); },
+        &s));
+    ASSERT_TRUE(WatchFrames(w));
+    usleep(500 * 1000);
+    const std::vector<long long>& free = FrameTimesMs();
+    ASSERT_GE((int)free.size(), 2) << "no frames in mode 0";
+    double mode0Rate = 1000.0 * (double)(free.size() - 1) / (double)(free.back() - free[0] + 1);
+    printf("%s: mode 0: %.1f frames/s (frames of one server millisecond counted once)\n",
+           GetParam().name, mode0Rate);
+    EXPECT_GT(mode0Rate, kFreeAgainst * 1000.0 / periodMs) << "mode 0 still waits for the retrace";
+    StopWatchingFrames();
+
+    ASSERT_TRUE(PressKeys("Escape"));
+    EXPECT_EQ(ExitCode(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FramePacing, ::testing::ValuesIn(kDesktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             return std::string(info.param.name);
+                         });
