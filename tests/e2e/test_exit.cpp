@@ -91,6 +91,12 @@ const NoOpenGl kNoOpenGl[] = {
      &kPlainXvfb,
      {"LIBGL_DRIVERS_PATH=/nonexistent"},
      "no OpenGL driver could be loaded (libGL error: MESA-LOADER: failed to open swrast"},
+    // Every visual and frame buffer configuration that SDL is offered is
+    // single-buffered.
+    {"NoDoubleBufferedVisual",
+     &kPlainXvfb,
+     {"SDL_OPENGL_LIBRARY=" QUORLIN_E2E_SINGLE_BUFFERED_GL},
+     "no double-buffered visual"},
 };
 
 class WithoutOpenGl : public E2eTest, public ::testing::WithParamInterface<NoOpenGl> {};
