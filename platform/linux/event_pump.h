@@ -7,9 +7,12 @@
 // joysticks, the X11 notes, queries and guard.
 #pragma once
 
+// Has SDL hand over the X events too, and take note of them and of each
+// key's modifiers as SDL queues its events; after SDL's video starts.
+void LinuxStartEventPump();
 // Takes everything SDL has, as far as the queue has room; what does not fit
 // of the input stays with SDL for the next time, the rest is taken all the
-// same.
+// same. While SDL holds much input, more is left with the server.
 void LinuxPumpEvents();
 // Whether SIGINT, SIGTERM or a quit event has asked the program to end.
 bool LinuxEndRequested();
