@@ -57,23 +57,22 @@ TEST_F(FloodTest, TabBehindAFloodOfKeysArrives) {
     // program that lags far behind that has lost or stuck on them.
     Shot shot;
     int allowMs = 5000 + 20 * (int)sentMs;
-    ASSERT_TRUE(WaitForShot(
-        w, "mode1, the Tab behind the flood", allowMs,
-        [](const Shot& s) { return ShowsMode(s, "mode1"); }, &shot));
+    bool arrived = WaitForShot(w, "mode1, the Tab behind the flood", allowMs,
+                               [](const Shot& s) { return ShowsMode(s, "mode1"); }, &shot);
     long long seenMs = NowMs() - start;
     // And the frames go on.
     int frames = FramesSeen();
     Shot later;
-    EXPECT_TRUE(WaitForShot(
-        w, "ten more frames after the flood", 3000,
-        [&](const Shot&) { return FramesSeen() >= frames + 10; }, &later));
+    EXPECT_TRUE(WaitForShot(w, "ten more frames after the flood", 3000,
+                            [&](const Shot&) { return FramesSeen() >= frames + 10; }, &later));
     long after = ResidentKib(g_programPid);
-    printf("mode1 seen %lld ms after the flood began; longest time between two frames %d ms\n",
-           seenMs, LongestFrameMs());
+    if (arrived) printf("mode1 seen %lld ms after the flood began\n", seenMs);
+    printf("longest time between two frames %d ms\n", LongestFrameMs());
     printf("resident memory: %ld KiB before the flood, %ld KiB after\n", before, after);
     RecordProperty("flood_longest_frame_ms", std::to_string(LongestFrameMs()));
     RecordProperty("flood_rss_before_kib", std::to_string(before));
     RecordProperty("flood_rss_after_kib", std::to_string(after));
+    ASSERT_TRUE(arrived);
 
     ASSERT_TRUE(PressKeys("Escape"));
     EXPECT_EQ(ExitCode(10000), 0);
