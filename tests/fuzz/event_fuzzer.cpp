@@ -188,9 +188,11 @@ void Flood(FuzzedDataProvider& in) {
     SDL_Event e = MakeKey(in);
     // Now and then more than the layer leaves to SDL.
     int count = in.ConsumeIntegral<Uint8>() == 0xFF ? 4100 : in.ConsumeIntegralInRange(2, 64);
-    // SDL's pump never queues past the layer's share; a pusher of its own
-    // could go past SDL's 65,535.
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 50000) return;
+    // Held a little past the layer's share of SDL (4,096), no further: SDL's
+    // pump brings no more at once, and a window event behind them is looked
+    // for through all of them. The keys not yet taken stand for what SDL
+    // holds (counting SDL's queue would read all of it).
+    if (g_expected.size() - g_taken.size() > 6000) return;
     // From the second on, each key gives what the second gave.
     ExpectKey(e.key);
     Push(&e);

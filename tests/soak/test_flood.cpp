@@ -57,14 +57,16 @@ TEST_F(FloodTest, TabBehindAFloodOfKeysArrives) {
     // program that lags far behind that has lost or stuck on them.
     Shot shot;
     int allowMs = 5000 + 20 * (int)sentMs;
-    bool arrived = WaitForShot(w, "mode1, the Tab behind the flood", allowMs,
-                               [](const Shot& s) { return ShowsMode(s, "mode1"); }, &shot);
+    bool arrived = WaitForShot(
+        w, "mode1, the Tab behind the flood", allowMs,
+        [](const Shot& s) { return ShowsMode(s, "mode1"); }, &shot);
     long long seenMs = NowMs() - start;
     // And the frames go on.
     int frames = FramesSeen();
     Shot later;
-    EXPECT_TRUE(WaitForShot(w, "ten more frames after the flood", 3000,
-                            [&](const Shot&) { return FramesSeen() >= frames + 10; }, &later));
+    EXPECT_TRUE(WaitForShot(
+        w, "ten more frames after the flood", 3000,
+        [&](const Shot&) { return FramesSeen() >= frames + 10; }, &later));
     long after = ResidentKib(g_programPid);
     if (arrived) printf("mode1 seen %lld ms after the flood began\n", seenMs);
     printf("longest time between two frames %d ms\n", LongestFrameMs());
