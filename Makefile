@@ -65,19 +65,23 @@ bench:
 	cmake --build build/bench -j $(JOBS) --target $(BENCH_TARGETS)
 	tools/bench.sh build/bench $(BENCH)
 
-# The fuzz target on every core for FUZZ_SECONDS, or until FUZZ_SEQUENCES
-# sequences in all when that is set; it prints how many it executed. The
-# corpus (FUZZ_CORPUS) is kept from run to run: no configure or build touches
-# it. A crash leaves its input in artifacts/ beside it.
+# The fuzz targets, the frames' and then the event pump's, each on every core
+# for FUZZ_SECONDS, or until FUZZ_SEQUENCES sequences in all when that is
+# set; each prints how many it executed. The corpora (FUZZ_CORPUS,
+# FUZZ_EVENT_CORPUS) are kept from run to run: no configure or build touches
+# them. A crash leaves its input in artifacts/ beside its corpus.
 FUZZ_SECONDS ?= 600
 FUZZ_SEQUENCES ?= 0
 FUZZ_PROCESSES ?= $(shell nproc)
 FUZZ_CORPUS ?= build/fuzz/corpus
+FUZZ_EVENT_CORPUS ?= build/fuzz/events/corpus
 fuzz:
 	tools/install-deps.sh test
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS) --target frame_fuzzer_build
 	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/frame_fuzzer $(FUZZ_CORPUS) \
+	  $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_SEQUENCES)
+	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/event_fuzzer $(FUZZ_EVENT_CORPUS) \
 	  $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_SEQUENCES)
 
 format:

@@ -4,6 +4,9 @@ find_package(X11 REQUIRED)
 if(NOT X11_Xrandr_FOUND)
   message(FATAL_ERROR "libxrandr-dev is missing (tools/install-deps.sh build)")
 endif()
+if(NOT X11_X11_xcb_FOUND)
+  message(FATAL_ERROR "libx11-xcb-dev is missing (tools/install-deps.sh build)")
+endif()
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_library(QUORLIN_GLU_LIBRARY GLU REQUIRED)
 
@@ -24,7 +27,7 @@ add_custom_command(OUTPUT ${QUORLIN_ICON_SOURCE}
 add_library(quorlin_platform STATIC ${QUORLIN_PLATFORM_SOURCES} ${QUORLIN_ICON_SOURCE})
 target_include_directories(quorlin_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform
   PRIVATE ${CMAKE_SOURCE_DIR}/res)
-target_link_libraries(quorlin_platform PUBLIC SDL2::SDL2 quorlin_opengl PRIVATE X11::X11 X11::Xrandr)
+target_link_libraries(quorlin_platform PUBLIC SDL2::SDL2 quorlin_opengl PRIVATE X11::X11 X11::X11_xcb X11::Xrandr)
 
 function(quorlin_add_program name)
   add_executable(${name} ${CMAKE_SOURCE_DIR}/platform/linux/main.cpp)

@@ -3,7 +3,7 @@
 # usage: tools/install-deps.sh build|run|test|check|windows|bench|format|package|arm64|package-check
 set -eu
 
-build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libx11-xcb-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
 run_pkgs="xvfb x11-utils imagemagick xdotool"
 # The desktops of the end-to-end suite: the window managers (dbus-run-session
@@ -24,7 +24,7 @@ package_pkgs="nsis dpkg-dev git lintian desktop-file-utils appstream man-db libx
 # arm64 development packages beside this machine's own. The arm64 ones need
 # arm64 added to apt's architectures (dpkg --add-architecture), which only
 # this group does: make package and make package-check, nothing else.
-arm64_pkgs="crossbuild-essential-arm64 libsdl2-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64
+arm64_pkgs="crossbuild-essential-arm64 libsdl2-dev:arm64 libx11-dev:arm64 libx11-xcb-dev:arm64 libxrandr-dev:arm64
   libgl-dev:arm64 libglu1-mesa-dev:arm64"
 # The packages as users meet them (make package-check); the arm64 package
 # runs in an arm64 root under qemu's user emulation.

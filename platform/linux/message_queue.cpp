@@ -35,7 +35,7 @@ bool LinuxPostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-bool LinuxQueueHasRoom() { return g_queueCount < kQueueSize; }
+bool LinuxQueueHasRoom(int count) { return g_queueCount + count <= kQueueSize; }
 
 bool LinuxTakeMessage(MSG* msg) {
     if (g_queueCount > 0) {

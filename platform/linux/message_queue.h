@@ -6,8 +6,8 @@
 
 // Appends a message to the queue; false when the queue is full.
 bool LinuxPostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Whether another message fits.
-bool LinuxQueueHasRoom();
+// Whether `count` more messages fit.
+bool LinuxQueueHasRoom(int count = 1);
 // Takes the oldest message, or the quit request once the queue is empty.
 bool LinuxTakeMessage(MSG* msg);
 // A quit with this code follows the messages queued.

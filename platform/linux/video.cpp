@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include "display_refusal.h"
+#include "event_pump.h"
 #include "joystick.h"
 #include "randr_mode.h"
-#include "x11_events.h"
 #include "x11_guard.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool LinuxEnsureVideo() {
     }
     LinuxReleaseStderr();
     LinuxGuardX11Errors();
-    LinuxWatchX11Events();
+    LinuxStartEventPump();
     SDL_StopTextInput();  // no character messages are made
     g_videoReady = true;
     return true;

@@ -1,0 +1,30 @@
+// What the event pump calls beyond its own files, for the event fuzzer: the
+// layer's X11 queries of one window of ours, the joysticks, the focus and
+// the guard, each recorded.
+#include "event_stand_ins.h"
+
+#include "joystick.h"
+#include "window_create.h"
+#include "x11_guard.h"
+#include "x11_query.h"
+#include "x11_window.h"
+
+FakeServer g_fakeServer;
+
+// ---- The layer's X11 queries, window, joysticks and focus -----------------------
+
+bool LinuxX11WindowOf(SDL_Window*, Display** display, Window* xwindow) {
+    if (display) *display = FakeDisplay();
+    if (xwindow) *xwindow = kOurXWindow;
+    return true;
+}
+
+bool LinuxServerSaysFullscreen(SDL_Window*) { return false; }
+void LinuxRequestFullscreenState(SDL_Window*, bool) { ++g_fakeServer.fullscreenRequests; }
+
+void LinuxNoteWindowDestroyedElsewhere() { g_fakeServer.destroyed = true; }
+bool LinuxWindowDestroyedElsewhere() { return g_fakeServer.destroyed; }
+
+void LinuxTakeFocusUnmanaged() {}
+void LinuxJoystickAdded() { ++g_fakeServer.joysticksAdded; }
+void LinuxJoystickRemoved(SDL_JoystickID) { ++g_fakeServer.joysticksRemoved; }
