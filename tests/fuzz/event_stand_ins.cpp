@@ -26,5 +26,9 @@ void LinuxNoteWindowDestroyedElsewhere() { g_fakeServer.destroyed = true; }
 bool LinuxWindowDestroyedElsewhere() { return g_fakeServer.destroyed; }
 
 void LinuxTakeFocusUnmanaged() {}
+// The fuzzer's server has one manager for good: no event tells of a change.
+bool LinuxIsWindowManagerChange(const SDL_SysWMmsg*) { return false; }
+void LinuxNoteWindowManagerChange() {}
+void LinuxFollowWindowManager() {}
 void LinuxJoystickAdded() { ++g_fakeServer.joysticksAdded; }
 void LinuxJoystickRemoved(SDL_JoystickID) { ++g_fakeServer.joysticksRemoved; }
