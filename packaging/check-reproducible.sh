@@ -5,6 +5,8 @@
 # programs inside the packages. Prints each artefact's size and checksum.
 # usage: packaging/check-reproducible.sh
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build/package-check/reproducible
 jobs=${JOBS:-$(nproc)}

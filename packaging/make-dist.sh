@@ -11,6 +11,8 @@
 # usage: packaging/make-dist.sh [--arm64]   (make package builds build/windows
 #   first and gives --arm64; the cross toolchain is tools/install-deps.sh arm64's)
 set -euo pipefail
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 arm64=0
 case "${1:-}" in
 --arm64) arm64=1 ;;

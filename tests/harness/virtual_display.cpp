@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -22,6 +23,10 @@ namespace {
 const int kServerStartMs = 15000;
 // xfwm4 takes a few seconds to announce itself.
 const int kWindowManagerStartMs = 15000;
+// From its announcement to managing a window: openbox still loads its theme.
+const int kWindowManagerReadyMs = 10000;
+// How often the probe nudges a manager that has not managed it yet.
+const int kNudgeEveryMs = 100;
 const char kWestonLogLine[] = "xserver listening on display :";
 const char kXorg[] = "/usr/lib/xorg/Xorg";
 const char kDummyDriver[] = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
@@ -233,6 +238,50 @@ void WriteFile(const std::string& path, const char* text) {
     fclose(f);
 }
 
+// A manager announces itself before its event loop runs. Openbox reads the
+// events that come meanwhile into a queue of its own, which its loop looks
+// at only when another event wakes it: a window mapped just after the
+// announcement would wait for ever. So the manager is ready once it has
+// mapped a window of the harness's own, which the harness nudges with an
+// empty change of a root property until it does; its loop then has emptied
+// that queue. The probe takes no focus and is gone before the test starts.
+bool ManagesAWindow(const std::string& name, pid_t manager, int timeoutMs) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return false;
+    Window root = DefaultRootWindow(x);
+    Window probe = XCreateSimpleWindow(x, root, 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(x, probe, "quorlin harness probe");
+    XWMHints hints = {};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(x, probe, &hints);
+    XSelectInput(x, probe, StructureNotifyMask);
+    XMapWindow(x, probe);
+    XFlush(x);
+    Atom nudge = XInternAtom(x, "_QUORLIN_HARNESS_NUDGE", False);
+    long long deadline = NowMs() + timeoutMs;
+    bool mapped = false;
+    for (;;) {
+        XEvent e;
+        while (!mapped && XCheckTypedWindowEvent(x, probe, MapNotify, &e)) mapped = true;
+        long long left = deadline - NowMs();
+        if (mapped || left <= 0 || !IsRunning(manager)) break;
+        struct pollfd p = {ConnectionNumber(x), POLLIN, 0};
+        if (poll(&p, 1, left < kNudgeEveryMs ? (int)left : kNudgeEveryMs) == 0) {
+            XChangeProperty(x, root, nudge, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+            XFlush(x);
+        } else {
+            // Read what came; the check above picks the map out of it.
+            XEventsQueued(x, QueuedAfterReading);
+        }
+    }
+    XDestroyWindow(x, probe);
+    XDeleteProperty(x, root, nudge);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return mapped;
+}
+
 bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::string* why) {
     const WindowManager* manager = FindWindowManager(options.windowManager);
     if (!manager) {
@@ -259,7 +308,12 @@ bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::s
         child);
     if (d->windowManager > 0 &&
         WaitForWindowManager(d->name, d->windowManager, kWindowManagerStartMs)) {
-        return true;
+        if (ManagesAWindow(d->name, d->windowManager, kWindowManagerReadyMs)) return true;
+        *why = IsRunning(d->windowManager)
+                   ? std::string(manager->name) + " announced itself but mapped no window within " +
+                         std::to_string(kWindowManagerReadyMs) + " ms"
+                   : std::string(manager->name) + " ended after announcing itself";
+        return false;
     }
     *why = std::string(manager->name) + (d->windowManager > 0 && IsRunning(d->windowManager)
                                              ? " did not announce itself"
