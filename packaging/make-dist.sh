@@ -31,17 +31,30 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   fi
 fi
 export SOURCE_DATE_EPOCH
+# The zip stores its times as local time: UTC wherever the build runs. (The
+# C locale above keeps SHA256SUMS in the same order; the packages' modes do
+# not depend on the umask, packaging/normal_modes.cmake.)
+export TZ=UTC
 [ -f build/windows/CPackConfig.cmake ] || { echo "$0: no build/windows: run make windows" >&2; exit 2; }
 
 # Debian's build flags with every hardening feature, as its own packages get.
 # Given on every configure, so that a build tree made before takes them too.
 # DEB_HOST_ARCH: the flags that Debian gives the architecture built for.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# dpkg-buildflags maps the checkout's path out of the programs
+# (-ffile-prefix-map) only where the path has no character outside
+# [-+:.0-9a-zA-Z~/_]; on any other (a space, a non-ASCII letter) the
+# programs would carry it. So the map is always ours too, the path quoted
+# for the shell that make runs each command in; the build trees are inside
+# the checkout, so it maps them as well.
+quoted_root=$(printf '%s' "$root" | sed 's/[^-+:.0-9a-zA-Z~/_]/\\&/g')
+prefix_map="-ffile-prefix-map=$quoted_root=."
 Configure() { # <build dir> <cmake options...>
   local dir=$1
   shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF -DQUORLIN_WERROR=ON \
-    "-DCMAKE_C_FLAGS=$(flags CFLAGS) $(flags CPPFLAGS)" "-DCMAKE_CXX_FLAGS=$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+    "-DCMAKE_C_FLAGS=$(flags CFLAGS) $(flags CPPFLAGS) $prefix_map" \
+    "-DCMAKE_CXX_FLAGS=$(flags CXXFLAGS) $(flags CPPFLAGS) $prefix_map" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" "$@"
 }
 Configure build/package
