@@ -11,8 +11,10 @@
 # usage: packaging/make-dist.sh [--arm64]   (make package builds build/windows
 #   first and gives --arm64; the cross toolchain is tools/install-deps.sh arm64's)
 set -euo pipefail
-# The tools' output is read as the C locale writes it, whatever the user's.
-export LC_ALL=C
+# The tools' output is read as the C locale writes it, whatever the user's;
+# its UTF-8 form, as CPack's archives cannot name the files of a path with a
+# non-ASCII letter in the plain C locale.
+export LC_ALL=C.UTF-8
 arm64=0
 case "${1:-}" in
 --arm64) arm64=1 ;;

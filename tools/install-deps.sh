@@ -34,8 +34,10 @@ package_pkgs="nsis dpkg-dev git lintian desktop-file-utils appstream man-db libx
 arm64_pkgs="crossbuild-essential-arm64 libsdl2-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64
   libgl-dev:arm64 libglu1-mesa-dev:arm64"
 # The packages as users meet them (make package-check); the arm64 package
-# runs in an arm64 root under qemu's user emulation.
-package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick unzip qemu-user-static arch-test"
+# runs in an arm64 root under qemu's user emulation; the reproducible check
+# makes a French locale of its own from the locales package's definitions.
+package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick unzip qemu-user-static arch-test
+  locales"
 # `make format`: the formatter alone (git lists the sources).
 format_pkgs="clang-format git"
 
