@@ -95,10 +95,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Quorlin)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
-# make-dist.sh sets SOURCE_DATE_EPOCH to the last commit's time; the modes
-# are made the same whatever the umask.
-set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIN_PACKAGING_DIR}/clamp_times.cmake
-  ${QUORLIN_PACKAGING_DIR}/normal_modes.cmake)
+# make-dist.sh sets SOURCE_DATE_EPOCH to the last commit's time.
+set(CPACK_PRE_BUILD_SCRIPTS ${QUORLIN_PACKAGING_DIR}/clamp_times.cmake)
 
 if(WIN32)
   include(${QUORLIN_PACKAGING_DIR}/windows.cmake)

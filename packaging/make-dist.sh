@@ -34,9 +34,12 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 # The zip stores its times as local time: UTC wherever the build runs. (The
-# C locale above keeps SHA256SUMS in the same order; the packages' modes do
-# not depend on the umask, packaging/normal_modes.cmake.)
+# C locale above keeps SHA256SUMS in the same order.)
 export TZ=UTC
+# CPack gives the packages' folders, and the members of the Debian
+# packages' archives, the modes that the umask leaves: Debian's, whatever
+# the user's.
+umask 022
 [ -f build/windows/CPackConfig.cmake ] || { echo "$0: no build/windows: run make windows" >&2; exit 2; }
 
 # Debian's build flags with every hardening feature, as its own packages get.
