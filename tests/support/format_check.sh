@@ -6,7 +6,7 @@ set -eu
 export LC_ALL=C
 cd "$1"
 # git lists the sources, the untracked ones too, as `make format` does.
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" != "$(pwd -P)" ]; then
   echo "the format check needs a git checkout (git lists the sources); $1 is none: skipped"
   exit 77
 fi
