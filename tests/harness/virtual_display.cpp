@@ -28,6 +28,8 @@ const int kWindowManagerReadyMs = 10000;
 // How often the probe nudges a manager that has not managed it yet.
 const int kNudgeEveryMs = 100;
 const char kWestonLogLine[] = "xserver listening on display :";
+// Starts of Weston while servers outside take its display number first.
+const int kWestonAttempts = 3;
 const char kXorg[] = "/usr/lib/xorg/Xorg";
 const char kDummyDriver[] = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
 const char kWeston[] = "/usr/bin/weston";
@@ -181,18 +183,38 @@ bool WaitForWestonDisplay(const std::string& logPath, pid_t weston, std::string*
     return !number->empty();
 }
 
+// Whether Weston's log says that the abstract socket of display `number`
+// was taken: a server outside that started after the locks were written
+// took the number first, and Weston listens on it all the same, in its
+// private /tmp only, where no client outside reaches it.
+bool WestonLostTheNumber(const std::string& logPath, const std::string& number) {
+    std::string text = ReadFile(logPath);
+    return text.find("failed to bind to @/tmp/.X11-unix/X" + number + ":") != std::string::npos;
+}
+
 bool StartWeston(const DisplayOptions& options, VirtualDisplay* d) {
     ChildOptions child;
     child.logPath = LogPath(options, *d, "weston.log");
-    // The log is the file the display number is read from: empty first.
-    FILE* f = fopen(child.logPath.c_str(), "w");
-    if (f) fclose(f);
-    d->server = StartProcess(WestonCommand(), ChildEnvironment({}), child);
-    std::string number;
-    if (d->server <= 0 || !WaitForWestonDisplay(child.logPath, d->server, &number)) return false;
-    d->name = ":" + number;
-    // Weston's own X window manager comes up with the server.
-    return WaitForWindowManager(d->name, d->server, kWindowManagerStartMs);
+    for (int attempt = 1;; ++attempt) {
+        // The log is the file the display number is read from: empty first.
+        FILE* f = fopen(child.logPath.c_str(), "w");
+        if (f) fclose(f);
+        d->server = StartProcess(WestonCommand(), ChildEnvironment({}), child);
+        std::string number;
+        if (d->server <= 0 || !WaitForWestonDisplay(child.logPath, d->server, &number)) {
+            return false;
+        }
+        if (WestonLostTheNumber(child.logPath, number) && attempt < kWestonAttempts) {
+            // Its own display would be another's: again, with that number locked.
+            StopProcess(d->server, 2000);
+            d->server = -1;
+            continue;
+        }
+        d->name = ":" + number;
+        if (WestonLostTheNumber(child.logPath, number)) return false;
+        // Weston's own X window manager comes up with the server.
+        return WaitForWindowManager(d->name, d->server, kWindowManagerStartMs);
+    }
 }
 
 bool StartServer(const DisplayOptions& options, VirtualDisplay* d) {
