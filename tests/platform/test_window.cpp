@@ -141,7 +141,10 @@ TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
 
 TEST_F(Window, ShowsTheClassIcon) {
     ASSERT_NE(Create(), nullptr);
-    std::string icon = ToolOutput({"xprop", "-name", title_, "_NET_WM_ICON"});
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    std::string icon = ToolOutput({"xprop", "-id", std::to_string(window), "_NET_WM_ICON"});
     EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
 }
 
