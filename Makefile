@@ -76,7 +76,7 @@ FUZZ_PROCESSES ?= $(shell nproc)
 FUZZ_CORPUS ?= build/fuzz/corpus
 FUZZ_EVENT_CORPUS ?= build/fuzz/events/corpus
 fuzz:
-	tools/install-deps.sh test
+	tools/install-deps.sh check
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS) --target frame_fuzzer_build
 	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/frame_fuzzer $(FUZZ_CORPUS) \
@@ -84,9 +84,10 @@ fuzz:
 	tests/fuzz/run_fuzzer.sh build/ci/tests/fuzz/clang/event_fuzzer $(FUZZ_EVENT_CORPUS) \
 	  $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_SEQUENCES)
 
+# The files that the format check reads: tracked and untracked, not ignored.
 format:
 	tools/install-deps.sh format
-	clang-format -i $$(git ls-files '*.cpp' '*.h' | grep -v '^draw/fonts/')
+	git ls-files -co --exclude-standard -z -- '*.cpp' '*.h' | grep -zv '^draw/fonts/' | xargs -0 -r clang-format -i
 
 # dist/: the Debian packages for amd64 and arm64, the Windows installer and
 # portable zip, the source tarball and their SHA256SUMS (packaging/make-dist.sh

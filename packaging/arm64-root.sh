@@ -6,6 +6,8 @@
 # check in it. The machine's own binfmt_misc and apt are left as they are.
 # usage: arm64-root.sh <work dir> <base tarball> <package.deb> <in-fresh-root.sh>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 work=$1 base=$2 deb=$3 inner=$4
 fail() { echo "arm64 root: $*" >&2; exit 1; }
 qemu=/usr/bin/qemu-aarch64-static

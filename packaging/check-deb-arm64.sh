@@ -7,6 +7,8 @@
 # binfmt_misc of the check's own user namespace: the machine's stays as it is).
 # usage: packaging/check-deb-arm64.sh <quorlin_<version>_arm64.deb>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 deb=$(realpath "${1:?usage: $0 <package.deb>}")
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "$0: needs root, as the arm64 root does" >&2; exit 2; }

@@ -7,6 +7,8 @@
 #   FRESH_DEBIAN: the fresh-root tool (default ../shared/tools/fresh-debian.sh)
 #   FRESH_DIR:    where it keeps its roots (its own default otherwise)
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 deb=$(realpath "${1:?usage: $0 <package.deb>}")
 root=$(cd "$(dirname "$0")/.." && pwd)
 fresh=${FRESH_DEBIAN:-$root/../shared/tools/fresh-debian.sh}

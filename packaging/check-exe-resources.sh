@@ -5,6 +5,8 @@
 # Vista to 11 and makes the program DPI aware on every monitor.
 # usage: check-exe-resources.sh <quorlin.exe> <version, e.g. 1.0.0>
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 [ $# -eq 2 ] || { echo "usage: $0 <quorlin.exe> <version>" >&2; exit 2; }
 exe=$1 version=$2
 fail() { echo "$exe: $*" >&2; exit 1; }

@@ -4,6 +4,8 @@
 # icon pixel for pixel; the whole multiples of it are that icon enlarged.
 # usage: check-icons.sh <icons dir> <app id> <program icon .ico> <size>...
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 [ $# -ge 4 ] || { echo "usage: $0 <icons dir> <app id> <icon.ico> <size>..." >&2; exit 2; }
 dir=$1 id=$2 ico=$3
 shift 3

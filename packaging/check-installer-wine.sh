@@ -8,6 +8,8 @@
 # uninstall that leaves the prefix's files and keys as they were before.
 # usage: packaging/check-installer-wine.sh <quorlin-<version>-win64.exe>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 installer=$(realpath "${1:?usage: $0 <installer.exe>}")
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build/package-check/wine

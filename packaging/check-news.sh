@@ -5,6 +5,8 @@
 # it. dpkg-parsechangelog and xmllint read what it made.
 # usage: packaging/check-news.sh <version>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 version=${1:?usage: $0 <version>}
 dir=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

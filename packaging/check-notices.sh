@@ -5,6 +5,8 @@
 # usage: check-notices.sh <THIRD-PARTY-NOTICES.txt> <LICENSE> <debian copyright> [doc dir]
 # Exit code 77 (skipped) when the font packages are not installed.
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 [ $# -ge 3 ] || { echo "usage: $0 <notices> <LICENSE> <copyright> [doc dir]" >&2; exit 2; }
 notices=$1 licence=$2 copyright=$3 docs=${4:-/usr/share/doc}
 fail() { echo "$*" >&2; exit 1; }

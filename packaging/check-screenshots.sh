@@ -4,6 +4,8 @@
 # that both name the same ones.
 # usage: check-screenshots.sh <metainfo.xml> <source dir>
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 [ $# -eq 2 ] || { echo "usage: $0 <metainfo.xml> <source dir>" >&2; exit 2; }
 metainfo=$1 src=$2
 fail() { echo "$*" >&2; exit 1; }

@@ -4,6 +4,8 @@
 # is nowhere to be found. It must succeed and build no icongen.
 # usage: packaging/check-windows-configure.sh <source dir> <scratch dir>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 src=${1:?usage: $0 <source dir> <scratch dir>} dir=${2:?usage: $0 <source dir> <scratch dir>}
 rm -rf "$dir"
 cmake -S "$src" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" -DCMAKE_CROSSCOMPILING=OFF \

@@ -5,6 +5,8 @@
 # left. Prints "exit code N" for the program.
 # usage: in-fresh-root.sh <package.deb>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 deb=$1
 fail() { echo "in the fresh root: $*" >&2; exit 1; }
 export DEBIAN_FRONTEND=noninteractive

@@ -3,6 +3,8 @@
 # ones; any error or warning fails.
 # usage: packaging/lint-deb.sh <package.deb>
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 deb=${1:?usage: $0 <package.deb>}
 # lintian says so when it runs as root, which CI does; that line is no finding.
 out=$(lintian --pedantic --info --display-info --fail-on error,warning "$deb" 2>&1) && code=0 || code=$?

@@ -11,6 +11,10 @@
 # usage: packaging/make-dist.sh [--arm64]   (make package builds build/windows
 #   first and gives --arm64; the cross toolchain is tools/install-deps.sh arm64's)
 set -euo pipefail
+# The tools' output is read as the C locale writes it, whatever the user's;
+# its UTF-8 form, as CPack's archives cannot name the files of a path with a
+# non-ASCII letter in the plain C locale.
+export LC_ALL=C.UTF-8
 arm64=0
 case "${1:-}" in
 --arm64) arm64=1 ;;
@@ -29,17 +33,33 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   fi
 fi
 export SOURCE_DATE_EPOCH
+# The zip stores its times as local time: UTC wherever the build runs. (The
+# C locale above keeps SHA256SUMS in the same order.)
+export TZ=UTC
+# CPack gives the packages' folders, and the members of the Debian
+# packages' archives, the modes that the umask leaves: Debian's, whatever
+# the user's.
+umask 022
 [ -f build/windows/CPackConfig.cmake ] || { echo "$0: no build/windows: run make windows" >&2; exit 2; }
 
 # Debian's build flags with every hardening feature, as its own packages get.
 # Given on every configure, so that a build tree made before takes them too.
 # DEB_HOST_ARCH: the flags that Debian gives the architecture built for.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# dpkg-buildflags maps the checkout's path out of the programs
+# (-ffile-prefix-map) only where the path has no character outside
+# [-+:.0-9a-zA-Z~/_]; on any other (a space, a non-ASCII letter) the
+# programs would carry it. So the map is always ours too, the path quoted
+# for the shell that make runs each command in; the build trees are inside
+# the checkout, so it maps them as well.
+quoted_root=$(printf '%s' "$root" | sed 's/[^-+:.0-9a-zA-Z~/_]/\\&/g')
+prefix_map="-ffile-prefix-map=$quoted_root=."
 Configure() { # <build dir> <cmake options...>
   local dir=$1
   shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUORLIN_TESTS=OFF -DQUORLIN_WERROR=ON \
-    "-DCMAKE_C_FLAGS=$(flags CFLAGS) $(flags CPPFLAGS)" "-DCMAKE_CXX_FLAGS=$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+    "-DCMAKE_C_FLAGS=$(flags CFLAGS) $(flags CPPFLAGS) $prefix_map" \
+    "-DCMAKE_CXX_FLAGS=$(flags CXXFLAGS) $(flags CPPFLAGS) $prefix_map" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" "$@"
 }
 Configure build/package

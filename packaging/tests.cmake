@@ -26,3 +26,6 @@ add_test(NAME packaging.news COMMAND ${QUORLIN_PACKAGING_DIR}/check-news.sh ${PR
 add_test(NAME packaging.windows_configure
   COMMAND ${QUORLIN_PACKAGING_DIR}/check-windows-configure.sh ${CMAKE_SOURCE_DIR}
     ${CMAKE_CURRENT_BINARY_DIR}/windows-configure)
+# It needs the mingw-w64 compilers: a check of the Windows build, as the
+# others under label windows are.
+set_tests_properties(packaging.windows_configure PROPERTIES LABELS windows)

@@ -11,6 +11,8 @@
 # QUORLIN_BENCH_JOYSTICK_START_MS the slow joystick start that the second
 # green-onset run simulates (150 unless set).
 set -euo pipefail
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 build=$(cd "${1:?usage: $0 BUILD_DIR [SECTION...]}" && pwd)
 shift
 sections=${*:-frame rate input green clicks first-frame fullscreen count memory soak}

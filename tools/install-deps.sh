@@ -2,6 +2,8 @@
 # Installs the Debian packages that a task needs, only those that are missing.
 # usage: tools/install-deps.sh build|run|test|check|windows|bench|format|package|arm64|package-check
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libx11-xcb-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev xfonts-base xfonts-75dpi"
@@ -14,6 +16,11 @@ test_pkgs="googletest libgtest-dev xvfb x11-utils x11-xserver-utils imagemagick 
   clang-format shellcheck libx11-dev libxtst-dev libxdamage-dev libxpresent-dev mesa-vulkan-drivers clang libclang-rt-14-dev"
 # The benchmarks (`make bench`) build the tests' stand-ins and run the soak too.
 bench_pkgs="libbenchmark-dev"
+# What the configure of a build with the tests looks for, and the checks of
+# what the packages carry run (the desktop entry, the metadata, the manual,
+# the release history, the pictures): make check, bench and fuzz as well as
+# make test.
+checks_pkgs="desktop-file-utils appstream libxml2-utils man-db dpkg-dev git"
 
 # The Windows program, cross-built and run under Wine (wine64 alone leaves out
 # the loader set-up that the wine package brings).
@@ -27,18 +34,20 @@ package_pkgs="nsis dpkg-dev git lintian desktop-file-utils appstream man-db libx
 arm64_pkgs="crossbuild-essential-arm64 libsdl2-dev:arm64 libx11-dev:arm64 libx11-xcb-dev:arm64 libxrandr-dev:arm64
   libgl-dev:arm64 libglu1-mesa-dev:arm64"
 # The packages as users meet them (make package-check); the arm64 package
-# runs in an arm64 root under qemu's user emulation.
-package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick unzip qemu-user-static arch-test"
+# runs in an arm64 root under qemu's user emulation; the reproducible check
+# makes a French locale of its own from the locales package's definitions.
+package_check_pkgs="mmdebstrap xvfb x11-utils xdotool imagemagick unzip qemu-user-static arch-test
+  locales"
 # `make format`: the formatter alone (git lists the sources).
 format_pkgs="clang-format git"
 
 case "${1:-}" in
 build) want=$build_pkgs ;;
 run) want="$build_pkgs $run_pkgs" ;;
-test) want="$build_pkgs $test_pkgs $windows_pkgs $package_pkgs" ;;
-check) want="$build_pkgs $test_pkgs" ;;
+test) want="$build_pkgs $test_pkgs $checks_pkgs $windows_pkgs $package_pkgs" ;;
+check) want="$build_pkgs $test_pkgs $checks_pkgs" ;;
 windows) want="$build_pkgs $windows_pkgs" ;;
-bench) want="$build_pkgs $test_pkgs $bench_pkgs" ;;
+bench) want="$build_pkgs $test_pkgs $checks_pkgs $bench_pkgs" ;;
 package) want="$build_pkgs $windows_pkgs $package_pkgs" ;;
 arm64) want=$arm64_pkgs ;;
 package-check) want="$build_pkgs $windows_pkgs $package_pkgs $package_check_pkgs" ;;

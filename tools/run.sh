@@ -11,8 +11,11 @@ tool=${1:?usage: tools/run.sh path/to/quorlin}
 title="OpenGL - Quorlin 1.0    Velmardi"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "Starting Quorlin: press Escape to quit."
   exec "$tool"
 fi
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 shot=${QUORLIN_SCREENSHOT:-$root/build/quorlin-screenshot.png}

@@ -6,6 +6,8 @@
 # drive it; Escape ends it, and its exit code must be 0.
 # usage: tools/screenshots.sh path/to/quorlin <output dir>
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 tool=${1:?usage: tools/screenshots.sh path/to/quorlin <output dir>}
 out=${2:?usage: tools/screenshots.sh path/to/quorlin <output dir>}
 title="OpenGL - Quorlin 1.0    Velmardi"

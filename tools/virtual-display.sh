@@ -13,7 +13,8 @@
 #   --detached   the server in a session of its own, to outlive the caller.
 # StartWindowManager LOG
 #   openbox on VIRTUAL_DISPLAY with a home of its own; waits until it has set
-#   its check window on the root and sets WINDOW_MANAGER_PID.
+#   its check window on the root and then mapped a window of the script's own,
+#   and sets WINDOW_MANAGER_PID.
 # StopVirtualDisplay
 #   Ends the window manager and the server, waits until they are gone and
 #   removes what they used. Nothing to end is no error: a trap may call it
@@ -85,12 +86,39 @@ StartWindowManager() {
   # The manager is up once it has put its check window on the root.
   for _ in $(seq 1 300); do
     out=$(DISPLAY=$VIRTUAL_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || :
-    [[ $out == *"window id"* ]] && return 0
+    if [[ $out == *"window id"* ]]; then
+      ManagerMapsAWindow "$log" && return 0
+      StopWindowManager
+      return 1
+    fi
     kill -0 "$WINDOW_MANAGER_PID" 2>/dev/null || break
     sleep 0.1
   done
   echo "openbox did not put its check window on the root of $VIRTUAL_DISPLAY" >>"$log"
   StopWindowManager
+  return 1
+}
+
+# ManagerMapsAWindow LOG: openbox announces itself before its event loop
+# runs, and a window mapped meanwhile stays unmapped until some other event
+# wakes it; it is ready once it has mapped a window of ours, which an empty
+# change of a root property every tenth of a second nudges along (as the
+# tests' harness does).
+ManagerMapsAWindow() {
+  local log=$1 title="quorlin probe $$" probe state
+  DISPLAY=$VIRTUAL_DISPLAY xmessage -title "$title" -geometry +0+0 probe </dev/null >/dev/null 2>&1 &
+  probe=$!
+  for _ in $(seq 1 100); do
+    state=$(DISPLAY=$VIRTUAL_DISPLAY xwininfo -name "$title" 2>/dev/null) || :
+    if [[ $state == *"Map State: IsViewable"* ]]; then
+      EndProcess "$probe"
+      return 0
+    fi
+    DISPLAY=$VIRTUAL_DISPLAY xprop -root -f _QUORLIN_NUDGE 32c -set _QUORLIN_NUDGE 0 2>/dev/null || :
+    sleep 0.1
+  done
+  EndProcess "$probe"
+  echo "openbox announced itself on $VIRTUAL_DISPLAY but mapped no window within 10 s" >>"$log"
   return 1
 }
 

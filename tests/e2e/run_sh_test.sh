@@ -6,6 +6,8 @@
 #             of its own and passes the tool's exit code (Escape: 0) through.
 # usage: run_sh_test.sh headless|display path/to/run.sh path/to/quorlin outdir
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 mode=$1 run=$2 tool=$3 out=$4
 title="OpenGL - Quorlin 1.0    Velmardi"
 rm -rf "$out"

@@ -7,6 +7,8 @@
 #   PROCESSES  how many at once (default 1: this one, output on the terminal)
 #   SEQUENCES  stop after about that many in all (default 0: SECONDS decides)
 set -euo pipefail
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 fuzzer=$1 corpus=$2 seconds=$3 processes=${4:-1} sequences=${5:-0}
 mkdir -p "$corpus"
 base=$(cd "$(dirname "$corpus")" && pwd)

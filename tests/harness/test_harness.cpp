@@ -210,6 +210,52 @@ TEST(VirtualDisplays, WestonXwaylandDisplaysAtOnceGetTheirOwnNumbers) {
     StopVirtualDisplay(&b);
 }
 
+// Whether a window mapped on `name` is mapped (by the manager) within
+// timeoutMs, nothing else happening on the display meanwhile.
+bool MapsAWindowAtOnce(const std::string& name, int timeoutMs) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return false;
+    Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 64, 64, 0, 0, 0);
+    XSelectInput(x, w, StructureNotifyMask);
+    XMapWindow(x, w);
+    XFlush(x);
+    long long deadline = NowMs() + timeoutMs;
+    bool mapped = false;
+    while (!mapped && NowMs() < deadline) {
+        XEvent e;
+        if (XCheckTypedWindowEvent(x, w, MapNotify, &e)) {
+            mapped = true;
+        } else {
+            usleep(10000);
+        }
+    }
+    XCloseDisplay(x);
+    return mapped;
+}
+
+// A manager is ready once the harness says so: a window mapped at that
+// very moment is mapped, with no further event to wake the manager (openbox
+// announces itself before its loop runs, and would leave such a window
+// unmapped for ever). Openbox a few times, since it fails on a race.
+TEST(WindowManagers, MapAWindowMappedTheMomentTheyAreReady) {
+    int tried = 0;
+    for (const WindowManager& m : KnownWindowManagers()) {
+        if (!WindowManagerUnavailable(m).empty()) continue;
+        const int rounds = strcmp(m.name, "openbox") == 0 ? 5 : 1;
+        for (int round = 0; round < rounds; ++round) {
+            VirtualDisplay d;
+            std::string why;
+            const DisplayOptions options = {DisplayServer::kXvfb, m.name};
+            ASSERT_TRUE(StartVirtualDisplay(options, &d, &why)) << why;
+            EXPECT_TRUE(MapsAWindowAtOnce(d.name, 5000))
+                << m.name << " did not map a window within 5000 ms, round " << round + 1;
+            StopVirtualDisplay(&d);
+        }
+        ++tried;
+    }
+    ASSERT_GT(tried, 0) << "no window manager is installed";
+}
+
 // A manager that cannot start says why, naming what to install.
 TEST(WindowManagers, OneThatCannotStartSaysWhatToInstall) {
     struct Case {

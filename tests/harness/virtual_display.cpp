@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -22,7 +23,13 @@ namespace {
 const int kServerStartMs = 15000;
 // xfwm4 takes a few seconds to announce itself.
 const int kWindowManagerStartMs = 15000;
+// From its announcement to managing a window: openbox still loads its theme.
+const int kWindowManagerReadyMs = 10000;
+// How often the probe nudges a manager that has not managed it yet.
+const int kNudgeEveryMs = 100;
 const char kWestonLogLine[] = "xserver listening on display :";
+// Starts of Weston while servers outside take its display number first.
+const int kWestonAttempts = 3;
 const char kXorg[] = "/usr/lib/xorg/Xorg";
 const char kDummyDriver[] = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
 const char kWeston[] = "/usr/bin/weston";
@@ -180,18 +187,38 @@ bool WaitForWestonDisplay(const std::string& logPath, pid_t weston, std::string*
     return !number->empty();
 }
 
+// Whether Weston's log says that the abstract socket of display `number`
+// was taken: a server outside that started after the locks were written
+// took the number first, and Weston listens on it all the same, in its
+// private /tmp only, where no client outside reaches it.
+bool WestonLostTheNumber(const std::string& logPath, const std::string& number) {
+    std::string text = ReadFile(logPath);
+    return text.find("failed to bind to @/tmp/.X11-unix/X" + number + ":") != std::string::npos;
+}
+
 bool StartWeston(const DisplayOptions& options, VirtualDisplay* d) {
     ChildOptions child;
     child.logPath = LogPath(options, *d, "weston.log");
-    // The log is the file the display number is read from: empty first.
-    FILE* f = fopen(child.logPath.c_str(), "w");
-    if (f) fclose(f);
-    d->server = StartProcess(WestonCommand(), ChildEnvironment({}), child);
-    std::string number;
-    if (d->server <= 0 || !WaitForWestonDisplay(child.logPath, d->server, &number)) return false;
-    d->name = ":" + number;
-    // Weston's own X window manager comes up with the server.
-    return WaitForWindowManager(d->name, d->server, kWindowManagerStartMs);
+    for (int attempt = 1;; ++attempt) {
+        // The log is the file the display number is read from: empty first.
+        FILE* f = fopen(child.logPath.c_str(), "w");
+        if (f) fclose(f);
+        d->server = StartProcess(WestonCommand(), ChildEnvironment({}), child);
+        std::string number;
+        if (d->server <= 0 || !WaitForWestonDisplay(child.logPath, d->server, &number)) {
+            return false;
+        }
+        if (WestonLostTheNumber(child.logPath, number) && attempt < kWestonAttempts) {
+            // Its own display would be another's: again, with that number locked.
+            StopProcess(d->server, 2000);
+            d->server = -1;
+            continue;
+        }
+        d->name = ":" + number;
+        if (WestonLostTheNumber(child.logPath, number)) return false;
+        // Weston's own X window manager comes up with the server.
+        return WaitForWindowManager(d->name, d->server, kWindowManagerStartMs);
+    }
 }
 
 bool StartServer(const DisplayOptions& options, VirtualDisplay* d) {
@@ -256,6 +283,56 @@ bool WaitForSubstructureHolder(const std::string& name, pid_t manager, int timeo
     return held;
 }
 
+// A manager announces itself before its event loop runs. Openbox reads the
+// events that come meanwhile into a queue of its own, which its loop looks
+// at only when another event wakes it: a window mapped just after the
+// announcement would wait for ever. So the manager is ready once it has
+// mapped a window of the harness's own, which the harness nudges with an
+// empty change of a root property until it does; its loop then has emptied
+// that queue. The probe takes no focus and is gone before the test starts.
+bool ManagesAWindow(const std::string& name, pid_t manager, int timeoutMs) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return false;
+    Window root = DefaultRootWindow(x);
+    Window probe = XCreateSimpleWindow(x, root, 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(x, probe, "quorlin harness probe");
+    XWMHints hints = {};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(x, probe, &hints);
+    // A place of its own asking: a manager that lets the user place new
+    // windows (twm) maps this one at once.
+    XSizeHints place = {};
+    place.flags = USPosition | USSize;
+    place.width = place.height = 16;
+    XSetWMNormalHints(x, probe, &place);
+    XSelectInput(x, probe, StructureNotifyMask);
+    XMapWindow(x, probe);
+    XFlush(x);
+    Atom nudge = XInternAtom(x, "_QUORLIN_HARNESS_NUDGE", False);
+    long long deadline = NowMs() + timeoutMs;
+    bool mapped = false;
+    for (;;) {
+        XEvent e;
+        while (!mapped && XCheckTypedWindowEvent(x, probe, MapNotify, &e)) mapped = true;
+        long long left = deadline - NowMs();
+        if (mapped || left <= 0 || !IsRunning(manager)) break;
+        struct pollfd p = {ConnectionNumber(x), POLLIN, 0};
+        if (poll(&p, 1, left < kNudgeEveryMs ? (int)left : kNudgeEveryMs) == 0) {
+            XChangeProperty(x, root, nudge, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+            XFlush(x);
+        } else {
+            // Read what came; the check above picks the map out of it.
+            XEventsQueued(x, QueuedAfterReading);
+        }
+    }
+    XDestroyWindow(x, probe);
+    XDeleteProperty(x, root, nudge);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return mapped;
+}
+
 bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::string* why) {
     const WindowManager* manager = FindWindowManager(options.windowManager);
     if (!manager) {
@@ -286,7 +363,12 @@ bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::s
                    ? WaitForWindowManager(d->name, d->windowManager, kWindowManagerStartMs)
                    : WaitForSubstructureHolder(d->name, d->windowManager, kWindowManagerStartMs));
     if (up) {
-        return true;
+        if (ManagesAWindow(d->name, d->windowManager, kWindowManagerReadyMs)) return true;
+        *why = IsRunning(d->windowManager)
+                   ? std::string(manager->name) + " announced itself but mapped no window within " +
+                         std::to_string(kWindowManagerReadyMs) + " ms"
+                   : std::string(manager->name) + " ended after announcing itself";
+        return false;
     }
     *why = std::string(manager->name) + (d->windowManager > 0 && IsRunning(d->windowManager)
                                              ? " did not announce itself"

@@ -8,6 +8,20 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The first show waits, as the program's does, until the window is mapped
+// or the process is asked to end: a manager that never maps it would hold
+// the test until ctest's limit.
+const int kShowMs = 10000;
+
+}  // namespace
+
 std::vector<Record> g_records;
 
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -134,7 +148,35 @@ void LayerTest::StopPrivateDisplay() {
 }
 
 HWND LayerTest::Create(DWORD style, int x, int y, int width, int height) {
+    // After kShowMs the show is ended as SIGTERM would end it (SDL's quit
+    // event), and the test fails saying what did not come.
+    std::mutex lock;
+    std::condition_variable returned;
+    bool created = false, ended = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (!returned.wait_for(held, std::chrono::milliseconds(kShowMs), [&] { return created; })) {
+            ended = true;
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
     hwnd_ = CreateWindowExA(0, kTestClass, title_.c_str(), style, x, y, width, height, nullptr,
                             nullptr, LinuxInstance(), nullptr);
+    {
+        std::lock_guard<std::mutex> held(lock);
+        created = true;
+    }
+    returned.notify_one();
+    watchdog.join();
+    if (ended) {
+        const char* display = getenv("DISPLAY");
+        ADD_FAILURE() << "the window was not mapped within " << kShowMs << " ms on "
+                      << (display ? display : "no display")
+                      << (WindowManagerRunning(display ? display : "")
+                              ? ", where a window manager runs: it did not map it"
+                              : ", where no window manager runs");
+    }
     return hwnd_;
 }

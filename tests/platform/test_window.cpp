@@ -116,6 +116,8 @@ TEST_F(Window, HiddenWindowIsSizedAtCreationAndShownLater) {
     EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWDEFAULT));
 }
 
+bool XWindowOf(Display** display, XID* window);
+
 TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
     title_ = "OpenGL - Quorlin 1.0    Velmardi " + std::to_string(getpid());
     ASSERT_NE(Create(), nullptr);
@@ -125,7 +127,13 @@ TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
     EXPECT_EQ(g.width, 640);
     EXPECT_EQ(g.height, 480);
     EXPECT_TRUE(g.viewable);
-    std::string names = ToolOutput({"xprop", "-name", title_, "WM_NAME", "_NET_WM_NAME"});
+    // Asked of the window itself: a search by name walks every window of
+    // the shared display, and fails when another test's goes meanwhile.
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    std::string names =
+        ToolOutput({"xprop", "-id", std::to_string(window), "WM_NAME", "_NET_WM_NAME"});
     EXPECT_NE(names.find("WM_NAME(STRING) = \"" + title_ + "\""), std::string::npos) << names;
     EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title_ + "\""), std::string::npos)
         << names;
@@ -133,7 +141,10 @@ TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
 
 TEST_F(Window, ShowsTheClassIcon) {
     ASSERT_NE(Create(), nullptr);
-    std::string icon = ToolOutput({"xprop", "-name", title_, "_NET_WM_ICON"});
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    std::string icon = ToolOutput({"xprop", "-id", std::to_string(window), "_NET_WM_ICON"});
     EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
 }
 
@@ -205,8 +216,6 @@ TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
     EXPECT_EQ(OnServer().x, 0);
     EXPECT_FALSE(SetWindowPos(nullptr, HWND_TOP, 0, 0, 640, 480, 0));
 }
-
-bool XWindowOf(Display** display, XID* window);
 
 TEST_F(Window, ResizeFromOutsideReachesTheProcedure) {
     ASSERT_NE(Create(), nullptr);

@@ -56,6 +56,38 @@ void Click(WindowId w, std::mt19937& random) {
     XTestFakeButtonEvent(g_xdisplay, 1, False, 0);
 }
 
+// Whether another client (the manager) holds the keyboard: a grab of the
+// test's own then fails.
+bool KeyboardHeldElsewhere() {
+    int grab = XGrabKeyboard(g_xdisplay, DefaultRootWindow(g_xdisplay), False, GrabModeAsync,
+                             GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess) XUngrabKeyboard(g_xdisplay, CurrentTime);
+    XSync(g_xdisplay, False);
+    return grab == AlreadyGrabbed;
+}
+
+// An Alt+Tab that a manager far behind the storm takes up only after its
+// Alt went up (to the window) leaves it cycling the windows for good, with
+// the keyboard its own: openbox ends the cycle on a key released without
+// Alt, and an Escape then would only cancel it. A person lets go of Alt:
+// here a tap of it, until the keyboard is free again.
+void EndManagersKeyboardGrab() {
+    long long end = NowMs() + 5000;
+    int taps = 0;
+    while (KeyboardHeldElsewhere()) {
+        if (NowMs() >= end) {
+            printf("the manager still holds the keyboard 5 s after the storm, after %d Alt taps\n",
+                   taps);
+            return;
+        }
+        Tap(XK_Alt_L);
+        XSync(g_xdisplay, False);
+        ++taps;
+        usleep(100 * 1000);
+    }
+    if (taps) printf("the manager held the keyboard after the storm: freed by %d Alt taps\n", taps);
+}
+
 }  // namespace
 
 void RestoreWindow(WindowId w) {
@@ -107,6 +139,7 @@ void SettleWindow(WindowId w) {
     } else {
         printf("the manager did not catch up with the storm within 60 s\n");
     }
+    EndManagersKeyboardGrab();
     // A busy manager may still act on the storm's last minimise after the
     // first restore: ask again until the window is on the screen.
     long long end = NowMs() + 10000;

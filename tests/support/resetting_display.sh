@@ -8,6 +8,8 @@
 # and ends with the program.
 # usage: resetting_display.sh COMMAND [ARGS...]
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 log=$(mktemp /tmp/quorlin-resetting-xvfb.XXXXXX)
 # shellcheck source=tools/virtual-display.sh
 . "$(dirname "$0")/../../tools/virtual-display.sh"

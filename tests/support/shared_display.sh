@@ -13,6 +13,8 @@
 #          does not run and this fails saying so. Listing a test program's
 #          tests (--gtest_list_tests, as the build does) needs no display.
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 verb=${1:-} record=${2:-}
 [ -n "$record" ] || {
   echo "usage: $0 start|stop RECORD | run RECORD COMMAND [ARGS...]" >&2

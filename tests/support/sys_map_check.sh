@@ -4,6 +4,8 @@
 # (platform/linux/FILE.cpp) is defined in that file; a call of a group that
 # names none (the entry point, the program's own) in no layer file.
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 cd "$1"
 file=""
 calls=0

@@ -9,6 +9,8 @@
 #     server is gone and one whose process is not the recorded one.
 # usage: test_display_scripts.sh
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 shared=$here/shared_display.sh
 work=$(mktemp -d)

@@ -5,6 +5,8 @@
 # image, the one of res/quorlin.ico.
 # usage: check-exe.sh <quorlin.exe> <quorlin.ico>
 set -eu
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 [ $# -eq 2 ] || { echo "usage: $0 <quorlin.exe> <quorlin.ico>" >&2; exit 2; }
 exe=$1 ico=$2
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
@@ -15,12 +17,16 @@ grep -q '^Magic[[:space:]]*020b' <<<"$dump" || fail "not a 64-bit (PE32+) execut
 grep -q '^Subsystem.*(Windows GUI)' <<<"$dump" || fail "not a GUI-subsystem executable"
 
 # Only DLLs that every Windows has: the C and C++ runtimes are linked in.
+# A listing without any DLL line is no such proof (objdump said something
+# else): kernel32.dll is among them in every Windows program.
+dlls=$(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump")
+grep -qx kernel32.dll <<<"$dlls" || fail "objdump lists no import of kernel32.dll; DLLs: $(tr '\n' ' ' <<<"$dlls")"
 while read -r dll; do
   case $dll in
   kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | winmm.dll | msvcrt.dll) ;;
   *) fail "imports $dll" ;;
   esac
-done < <(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump")
+done <<<"$dlls"
 
 # The clock is set to 1 ms for the run: winmm's timeBeginPeriod and
 # timeEndPeriod are among the imports, beside the clock and the joystick.

@@ -6,6 +6,8 @@
 # usage: e2e-check.sh PROGRAM.exe E2E_TESTS SUITE...
 #   SUITE is a GoogleTest suite name as the tests list it (Ways/QuitRequest).
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 [ $# -ge 3 ] || { echo "usage: $0 PROGRAM.exe E2E_TESTS SUITE..." >&2; exit 2; }
 exe=$1 tests=$2
 shift 2

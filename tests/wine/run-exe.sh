@@ -14,6 +14,8 @@
 # reads and copies the registry, which Wine rewrites in place.
 # WINEPREFIX, when set, is used as it is.
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 init_only=0
 if [ "${1:-}" = --init ]; then
   init_only=1

@@ -3,6 +3,8 @@
 # for byte with the committed ones. Exit 77 (skipped) when the fonts are absent.
 # usage: check_tables.sh FONTGEN FONT_DIR TABLE_DIR
 set -u
+# The tools' output is read as the C locale writes it, whatever the user's.
+export LC_ALL=C
 fontgen=$1 fontdir=$2 tables=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
