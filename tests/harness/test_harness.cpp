@@ -5,6 +5,7 @@
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
@@ -216,6 +217,13 @@ bool MapsAWindowAtOnce(const std::string& name, int timeoutMs) {
     Display* x = XOpenDisplay(name.c_str());
     if (!x) return false;
     Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 64, 64, 0, 0, 0);
+    // Its own place asked, as the program asks its own: a manager that lets
+    // the user place other windows (twm, holding the server meanwhile) maps
+    // it at once.
+    XSizeHints place = {};
+    place.flags = USPosition | USSize;
+    place.width = place.height = 64;
+    XSetWMNormalHints(x, w, &place);
     XSelectInput(x, w, StructureNotifyMask);
     XMapWindow(x, w);
     XFlush(x);
