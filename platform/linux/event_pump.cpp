@@ -236,6 +236,7 @@ int SDLCALL TakeAsQueued(void*, SDL_Event* event) {
         const SDL_SysWMmsg* msg = event->syswm.msg;
         if (msg && msg->subsystem == SDL_SYSWM_X11) {
             g_sdlDisplay = msg->msg.x11.event.xany.display;
+            LinuxNoteSdlDisplay(g_sdlDisplay);
             if (msg->msg.x11.event.type == KeyRelease && !LinuxReadingStopped()) {
                 LinuxShortenQueueForRelease(g_sdlDisplay);
             }
@@ -278,6 +279,8 @@ void LinuxStartEventPump() {
     SDL_SetEventFilter(TakeAsQueued, nullptr);
     if (count > 0) SDL_PeepEvents(pending, count, SDL_ADDEVENT, 0, 0);
     g_heldInSdl = g_windowEventsInSdl = g_joystickEventsInSdl = 0;
+    g_sdlDisplay = nullptr;
+    LinuxForgetSdlDisplay();
     LinuxWatchX11Events();
 }
 

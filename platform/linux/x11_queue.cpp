@@ -1,5 +1,6 @@
 #include "x11_queue.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlibint.h>
 
@@ -14,6 +15,11 @@ _XQEvent* g_asideHead = nullptr;
 _XQEvent* g_asideTail = nullptr;
 int g_asideCount = 0;
 bool g_readingStopped = false;
+bool g_hiddenForRelease = false;  // the server too, while SDL handles a release
+// SDL's connection, and whether its server sends no release for a key's
+// auto-repeat there (XKB's detectable auto-repeat, which SDL asks for).
+Display* g_repeatDisplay = nullptr;
+bool g_detectableRepeat = false;
 
 // Sets aside the events after the first `keep` (0 or 1).
 void SetAside(Display* display, int keep) {
@@ -38,9 +44,32 @@ void SetAside(Display* display, int keep) {
 
 }  // namespace
 
+void LinuxNoteSdlDisplay(Display* display) {
+    if (display == g_repeatDisplay) return;
+    g_repeatDisplay = display;
+    Bool supported = False;
+    g_detectableRepeat = display && XkbGetDetectableAutoRepeat(display, &supported) && supported;
+}
+
+void LinuxForgetSdlDisplay() {
+    g_repeatDisplay = nullptr;
+    g_detectableRepeat = false;
+}
+
 void LinuxShortenQueueForRelease(Display* display) {
     LinuxRestoreQueue();
-    if (!display || display->qlen < 2) return;
+    if (!display) return;
+    if (display == g_repeatDisplay && g_detectableRepeat) {
+        // Every release is a real one: SDL's check must find nothing after
+        // it, neither in Xlib's queue nor from the server.
+        XLockDisplay(display);
+        XSetEventQueueOwner(display, XCBOwnsEventQueue);
+        g_hiddenForRelease = true;
+        SetAside(display, 0);
+        XUnlockDisplay(display);
+        return;
+    }
+    if (display->qlen < 2) return;
     XLockDisplay(display);
     SetAside(display, 1);
     XUnlockDisplay(display);
@@ -73,10 +102,10 @@ void LinuxRestoreQueue() {
         *before = g_asideHead;
         display->qlen += g_asideCount;
     }
-    if (g_readingStopped) XSetEventQueueOwner(display, XlibOwnsEventQueue);
+    if (g_readingStopped || g_hiddenForRelease) XSetEventQueueOwner(display, XlibOwnsEventQueue);
     XUnlockDisplay(display);
     g_display = nullptr;
     g_first = g_asideHead = g_asideTail = nullptr;
     g_asideCount = 0;
-    g_readingStopped = false;
+    g_readingStopped = g_hiddenForRelease = false;
 }

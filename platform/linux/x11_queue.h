@@ -8,11 +8,21 @@
 // reads from the server meanwhile); and once SDL holds enough, the pump is
 // brought to an end with the rest left to Xlib, XCB and the server, whose
 // queues have no limit. Either is undone, every event in its place, before
-// SDL takes another event. Calls nothing of the layer.
+// SDL takes another event. Where the server has XKB's detectable
+// auto-repeat in force for SDL's connection (SDL asks for it), a held key
+// sends presses alone and every release is a real one: SDL's check would
+// take a quick press and release of a key for a repeat and lose the
+// release, so there it sees nothing at all past the release. Calls nothing
+// of the layer.
 #pragma once
 
 #include <X11/Xlib.h>
 
+// SDL's connection, as its events tell; asks the server once per connection
+// whether it sends releases for a key's auto-repeat.
+void LinuxNoteSdlDisplay(Display* display);
+// SDL's video starts again: its connection is a new one.
+void LinuxForgetSdlDisplay();
 // Just before SDL handles the key release that it took from display's queue.
 void LinuxShortenQueueForRelease(Display* display);
 // SDL's pump finds no more events on display until LinuxRestoreQueue.

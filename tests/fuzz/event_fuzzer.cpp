@@ -6,7 +6,10 @@
 // virtual key and the platform's system-key rule on the server's modifiers;
 // a left button inside the client area gives one message there and no other
 // does; every close request gives one WM_CLOSE; Xlib's queue is left whole,
-// in order, and owned by Xlib after every pump.
+// in order, and owned by Xlib after every pump. SDL's check of a release
+// for a key's auto-repeat sees no event after it where the server sends no
+// release for auto-repeat (a sequence picks whether it does), and the next
+// one at most, the server's included, where it does.
 #include <SDL_syswm.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdio.h>
@@ -51,6 +54,7 @@ int g_closesTaken = 0;
 // The oracle's own account of the server's key events.
 bool g_noteValid = false, g_noteAlt = false, g_noteCtrl = false;
 bool g_lastAltGr = false, g_altGrDown = false;
+bool g_detectableRepeat = false;
 
 LRESULT CALLBACK RecordingProc(HWND, UINT message, WPARAM, LPARAM) {
     REQUIRE(message == WM_SIZE || message == WM_DESTROY);  // sent, never posted
@@ -71,7 +75,15 @@ void PushX11(const XEvent& x) {
     SDL_zero(event);
     event.type = SDL_SYSWMEVENT;
     event.syswm.msg = &msg;
+    int queued = FakeEventsQueued();
+    // Past SDL's share the server is left unread, and nothing is seen.
+    bool stopped = !g_detectableRepeat && !FakeQueueOwnedByXlib();
     Push(&event);
+    REQUIRE(FakeRepeatQueries() == 1);
+    if (x.type == KeyRelease) {
+        int sees = FakeEventsSdlSees();
+        REQUIRE(sees == (g_detectableRepeat || stopped ? 0 : queued > 0 ? 1 : -1));
+    }
     bool key = x.type == KeyPress || x.type == KeyRelease;
     g_noteValid = key;
     if (key) {
@@ -283,6 +295,7 @@ void Take(const MSG& msg) {
 void CheckServerQueue() {
     REQUIRE(FakeDisplayLocks() == 0);
     REQUIRE(FakeQueueOwnedByXlib());
+    REQUIRE(FakeRepeatQueries() <= 1);
     REQUIRE(FakeQueueIntact());
 }
 
@@ -318,8 +331,9 @@ void ServerSide(FuzzedDataProvider& in) {
     }
 }
 
-void StartSequence() {
-    ResetFakeQueue();
+void StartSequence(bool detectableRepeat) {
+    g_detectableRepeat = detectableRepeat;
+    ResetFakeQueue(detectableRepeat);
     g_fakeServer = FakeServer{};
     LinuxResetMessages();
     LinuxResetEvents();
@@ -359,8 +373,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    StartSequence();
     FuzzedDataProvider in(data, size);
+    StartSequence(in.ConsumeBool());
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange(0, 9)) {
             case 0:

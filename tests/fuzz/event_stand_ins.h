@@ -18,10 +18,19 @@ extern FakeServer g_fakeServer;
 
 // SDL's connection: only its event queue is used.
 Display* FakeDisplay();
-// An empty queue owned by Xlib, the display unlocked.
-void ResetFakeQueue();
+// An empty queue owned by Xlib, the display unlocked; the server sends no
+// release for a key's auto-repeat to SDL's connection when detectableRepeat.
+void ResetFakeQueue(bool detectableRepeat);
 bool FakeQueueOwnedByXlib();
 int FakeDisplayLocks();
+// How often the server was asked whether it sends releases for auto-repeat.
+int FakeRepeatQueries();
+// The events that came and were not taken, wherever the layer put them.
+int FakeEventsQueued();
+// What SDL's repeat check at a release would see of the events after it:
+// Xlib's queue (XPending), or -1 when that is empty and the server's events
+// are read (any that came).
+int FakeEventsSdlSees();
 // An event read from the server joins the end of Xlib's queue (an element
 // taken before is used again, with a new serial); false when Xlib does not
 // own the queue (XCB keeps it) or the pool is used up.

@@ -2,6 +2,7 @@
 // makes (a keymap, atoms, the display's lock and its queue's owner), and
 // Xlib's event queue of SDL's connection, as the server fills it and SDL
 // takes from it. No X server and no libX11 are involved.
+#include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlibint.h>
 #include <X11/keysym.h>
@@ -16,6 +17,8 @@ const int kMostSerials = 1 << 16;
 
 _XDisplay g_display;
 XEventQueueOwner g_owner = XlibOwnsEventQueue;
+bool g_detectableRepeat = false;
+int g_repeatQueries = 0;
 int g_locks = 0;  // XLockDisplay less XUnlockDisplay
 _XQEvent g_pool[kQueuePool];
 _XQEvent* g_free[kQueuePool];
@@ -45,6 +48,12 @@ Atom XInternAtom(Display*, const char* name, Bool) {
     return kOtherAtom;
 }
 
+Bool XkbGetDetectableAutoRepeat(Display* display, Bool* supported) {
+    ++g_repeatQueries;
+    if (supported) *supported = display == &g_display && g_detectableRepeat;
+    return display == &g_display && g_detectableRepeat;
+}
+
 void XLockDisplay(Display*) { ++g_locks; }
 void XUnlockDisplay(Display*) { --g_locks; }
 
@@ -54,8 +63,10 @@ void XSetEventQueueOwner(Display* display, enum XEventQueueOwner owner) {
 
 }  // extern "C"
 
-void ResetFakeQueue() {
+void ResetFakeQueue(bool detectableRepeat) {
     g_display = _XDisplay{};
+    g_detectableRepeat = detectableRepeat;
+    g_repeatQueries = 0;
     g_owner = XlibOwnsEventQueue;
     g_locks = 0;
     g_freeCount = 0;
@@ -66,6 +77,13 @@ void ResetFakeQueue() {
 
 bool FakeQueueOwnedByXlib() { return g_owner == XlibOwnsEventQueue; }
 int FakeDisplayLocks() { return g_locks; }
+int FakeRepeatQueries() { return g_repeatQueries; }
+int FakeEventsQueued() { return g_queuedCount; }
+
+int FakeEventsSdlSees() {
+    if (g_display.qlen > 0) return g_display.qlen;  // XPending
+    return g_owner == XlibOwnsEventQueue ? -1 : 0;
+}
 
 bool FakeEventArrives() {
     // XCB keeps what arrives while Xlib does not own the queue.
