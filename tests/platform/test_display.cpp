@@ -4,6 +4,7 @@
 // manager, and the desktop mode given back.
 #include "layer_harness.h"
 #include "randr_mode.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -231,9 +232,11 @@ TEST_F(NoModeWithManager, PopupOnTheDesktopAndBackToTheFramedWindow) {
 TEST_F(DisplayMode, XWaylandsMarkOfAnEmulatedModeIsSeen) {
     ASSERT_NE(Create(), nullptr);
     EXPECT_FALSE(LinuxRandrModeEmulated(g_window.sdl)) << "an X server of its own emulates nothing";
-    std::string id = ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$"});
-    ASSERT_FALSE(id.empty());
-    id.erase(id.find_last_not_of("\n") + 1);
+    // The window's own id, not a search by name, which fails when another
+    // test's window on the shared display goes during the walk.
+    Window xwindow = 0;
+    ASSERT_TRUE(LinuxX11WindowOf(g_window.sdl, nullptr, &xwindow));
+    std::string id = std::to_string(xwindow);
     ToolOutput({"xprop", "-id", id, "-f", "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", "32c", "-set",
                 "_XWAYLAND_RANDR_EMU_MONITOR_RECTS", "0,0,640,480"});
     EXPECT_TRUE(LinuxRandrModeEmulated(g_window.sdl));

@@ -21,14 +21,16 @@
 
 namespace {
 
-// What the user does to the window titled `title` through the manager.
-void Minimise(const std::string& title) {
-    ToolOutput({"xdotool", "search", "--name", "^" + title + "$", "windowminimize", "--sync"}, {},
-               5000);
+// The layer's window by its own id: a search by name fails when another
+// test's window on the shared display goes during the walk.
+std::string OurWindowId() {
+    Window xwindow = 0;
+    return LinuxX11WindowOf(g_window.sdl, nullptr, &xwindow) ? std::to_string(xwindow) : "0";
 }
-void Restore(const std::string& title) {
-    ToolOutput({"xdotool", "search", "--name", "^" + title + "$", "windowactivate"}, {}, 5000);
-}
+
+// What the user does to the window through the manager.
+void Minimise() { ToolOutput({"xdotool", "windowminimize", "--sync", OurWindowId()}, {}, 5000); }
+void Restore() { ToolOutput({"xdotool", "windowactivate", OurWindowId()}, {}, 5000); }
 
 WNDCLASSEXA ClassNamed(LPCSTR name, WNDPROC proc) {
     WNDCLASSEXA wc;
@@ -355,19 +357,19 @@ TEST_F(WindowWithManager, MinimiseGivesZeroAndRestoreTheSizeAgain) {
     Size client = LastReportedSize();
     DrainMessages();
     g_records.clear();
-    Minimise(title_);
+    Minimise();
     ASSERT_TRUE(PumpUntil([] { return !RecordsOf(WM_SIZE).empty(); }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}}));
     EXPECT_EQ(RecordsOf(WM_SIZE)[0].wParam, 1u);
 
-    Restore(title_);
+    Restore();
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 2; }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client}));
 
     // Mapped rather than restored: the server shows it, and so restores it.
-    Minimise(title_);
+    Minimise();
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 3; }, 3000));
-    ToolOutput({"xdotool", "search", "--name", "^" + title_ + "$", "windowmap"}, {}, 5000);
+    ToolOutput({"xdotool", "windowmap", OurWindowId()}, {}, 5000);
     ASSERT_TRUE(PumpUntil([] { return RecordsOf(WM_SIZE).size() >= 4; }, 3000));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{0, 0}, client, {0, 0}, client}));
 }
@@ -406,14 +408,14 @@ TEST_F(WindowWithManager, StyleChangeWhileJustMinimisedWaitsForTheRestore) {
     ASSERT_NE(hwnd, nullptr);
     DrainMessages();
     ASSERT_GT(FrameExtents(title_).top, 0);
-    Minimise(title_);
+    Minimise();
     ASSERT_FALSE(OnServer().viewable);
     {
         Watchdog watchdog("SetWindowLongA on a minimised window");
         SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
     }
-    Restore(title_);
+    Restore();
     ASSERT_TRUE(PumpUntil(
         [this] {
             Extents e = FrameExtents(title_);
