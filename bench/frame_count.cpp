@@ -46,12 +46,12 @@ const char kBareTitle[] = "bare input";
 const int kTimedSeconds = 4;
 const long long kSampleLimitNs = 2000000000ll;
 
-struct DesktopSpec {
+struct BenchDesktop {
     const char* name;
     DisplayOptions options;
 };
 
-const DesktopSpec kDesktopSpecs[] = {
+const BenchDesktop kBenchDesktops[] = {
     {"xvfb", {DisplayServer::kXvfb, nullptr}},
     {"xorg", {DisplayServer::kXorgDummy, nullptr}},
     {"xorg-openbox", {DisplayServer::kXorgDummy, "openbox"}},
@@ -301,12 +301,12 @@ void Line(const char* what, const std::vector<double>& ms) {
            Percentile(ms, 99), ms.size());
 }
 
-void RunDesktop(const DesktopSpec& spec, const char* probe, const char* bare, int rounds,
+void RunDesktop(const BenchDesktop& desktop, const char* probe, const char* bare, int rounds,
                 int presses) {
     VirtualDisplay vd;
     std::string why;
-    printf("\n%s\n", spec.name);
-    if (!StartVirtualDisplay(spec.options, &vd, &why)) {
+    printf("\n%s\n", desktop.name);
+    if (!StartVirtualDisplay(desktop.options, &vd, &why)) {
         printf("  not run here: %s\n", why.c_str());
         return;
     }
@@ -393,15 +393,15 @@ int main(int argc, char** argv) {
     }
     int rounds = atoi(argv[3]), presses = atoi(argv[4]);
     for (int i = 5; i < argc; ++i) {
-        const DesktopSpec* spec = nullptr;
-        for (const DesktopSpec& d : kDesktopSpecs) {
-            if (strcmp(d.name, argv[i]) == 0) spec = &d;
+        const BenchDesktop* desktop = nullptr;
+        for (const BenchDesktop& d : kBenchDesktops) {
+            if (strcmp(d.name, argv[i]) == 0) desktop = &d;
         }
-        if (!spec) {
+        if (!desktop) {
             fprintf(stderr, "no desktop %s\n", argv[i]);
             return 2;
         }
-        RunDesktop(*spec, argv[1], argv[2], rounds, presses);
+        RunDesktop(*desktop, argv[1], argv[2], rounds, presses);
         fflush(stdout);
     }
     return 0;
