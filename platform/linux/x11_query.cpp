@@ -12,39 +12,44 @@
 
 namespace {
 
-// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0.
-Window CheckWindowOf(Display* display, Window of, Atom check) {
-    Atom type = None;
+// Up to `most` 32-bit items of the property `property` of `of` when it is of
+// `type`, copied into `items`; how many, or -1 when it is not there so.
+long ReadItems(Display* display, Window of, Atom property, Atom type, long* items, long most) {
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Window named = 0;
-    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+    long read = -1;
+    if (XGetWindowProperty(display, of, property, 0, most, False, type, &actual, &format, &count,
                            &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1 && data) {
-        named = (Window)((unsigned long*)data)[0];
+        actual == type && format == 32 && data) {
+        read = (long)count < most ? (long)count : most;
+        for (long i = 0; i < read; ++i) items[i] = ((long*)data)[i];
     }
     if (data) XFree(data);
-    return named;
+    return read;
 }
 
 // Whether the atom list `property` of `of` holds `name`, reading at most
-// `most` atoms of it.
+// `most` atoms of it (managers list well under a thousand).
+const long kMostAtoms = 1024;
+
 bool AtomListed(Display* display, Window of, const char* property, const char* name, long most) {
-    Atom list = XInternAtom(display, property, False);
     Atom wanted = XInternAtom(display, name, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool listed = false;
-    if (XGetWindowProperty(display, of, list, 0, most, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        type == XA_ATOM && format == 32 && data) {
-        for (unsigned long i = 0; i < count && !listed; ++i) listed = ((Atom*)data)[i] == wanted;
+    long atoms[kMostAtoms];
+    long count = ReadItems(display, of, XInternAtom(display, property, False), XA_ATOM, atoms,
+                           most < kMostAtoms ? most : kMostAtoms);
+    for (long i = 0; i < count; ++i) {
+        if ((Atom)atoms[i] == wanted) return true;
     }
-    if (data) XFree(data);
-    return listed;
+    return false;
+}
+
+// The window named by `of`'s _NET_SUPPORTING_WM_CHECK, or 0.
+Window CheckWindowOf(Display* display, Window of, Atom check) {
+    long named = 0;
+    return ReadItems(display, of, check, XA_WINDOW, &named, 1) == 1 ? (Window)(unsigned long)named
+                                                                    : 0;
 }
 
 Bool IsUnmapOf(Display*, XEvent* event, XPointer window) {
@@ -199,17 +204,9 @@ bool LinuxWindowIconic(SDL_Window* window) {
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
     Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
     const long kIconicState = 3;
-    bool iconic = XGetWindowProperty(display, xwindow, wmState, 0, 1, False, wmState, &type,
-                                     &format, &count, &after, &data) == Success &&
-                  type == wmState && format == 32 && count == 1 && data &&
-                  ((long*)data)[0] == kIconicState;
-    if (data) XFree(data);
-    return iconic;
+    long state = 0;
+    return ReadItems(display, xwindow, wmState, wmState, &state, 1) == 1 && state == kIconicState;
 }
 
 bool LinuxRemapAfresh(SDL_Window* window) {
@@ -292,16 +289,9 @@ bool LinuxFrameExtentsSet(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
-    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool set = XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL, &type,
-                                  &format, &count, &after, &data) == Success &&
-               type == XA_CARDINAL && count == 4;
-    if (data) XFree(data);
-    return set;
+    long extents[4];
+    return ReadItems(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False),
+                     XA_CARDINAL, extents, 4) == 4;
 }
 
 void LinuxRequestActivation(SDL_Window* window) {
