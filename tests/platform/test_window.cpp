@@ -636,6 +636,13 @@ TEST_F(Window, NextWindowStartsAfreshWhereTheLastEnded) {
     HGLRC rc = MakeCurrentContext(hdc);
     ASSERT_NE(rc, nullptr);
     ASSERT_TRUE(SwapBuffers(hdc));
+    // Everything the server sent about the first show comes in first: a late
+    // Expose behind the made-up minimise would look like the window's return.
+    Display* display = nullptr;
+    XID window = 0;
+    ASSERT_TRUE(XWindowOf(&display, &window));
+    XSync(display, False);
+    DrainMessages();
     SDL_Event e;
     memset(&e, 0, sizeof e);
     e.type = SDL_WINDOWEVENT;
