@@ -160,10 +160,18 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     EXPECT_NEAR(intervalMs, periodMs, periodMs * kPeriodTolerance)
         << "the frames do not come once per retrace";
 
+    // A capture that spans a swap (first < last) may catch the copy to the
+    // screen half done, with a number that is neither frame's: it is left out.
+    // One of a single frame must read.
+    std::vector<Seen> read;
+    for (const Seen& seen : counting) {
+        if (FrameNumber(seen.shot) >= 0 || seen.first == seen.last) read.push_back(seen);
+    }
+
     // Every frame between two shots adds one to the number: each is shown once.
     int compared = 0;
-    for (size_t i = 1; i < counting.size(); ++i) {
-        const Seen &a = counting[i - 1], &b = counting[i];
+    for (size_t i = 1; i < read.size(); ++i) {
+        const Seen &a = read[i - 1], &b = read[i];
         int before = FrameNumber(a.shot), after = FrameNumber(b.shot);
         ASSERT_GE(before, 0) << SaveShot(a.shot, "unread-number");
         ASSERT_GE(after, 0) << SaveShot(b.shot, "unread-number");
