@@ -44,6 +44,30 @@ std::string LogPath(const DisplayOptions& options, const VirtualDisplay& d, cons
     return (options.logDir.empty() ? d.workDir : options.logDir) + "/" + file;
 }
 
+const char* ServerLogName(DisplayServer server) {
+    switch (server) {
+        case DisplayServer::kXorgDummy:
+            return "xorg-output.log";
+        case DisplayServer::kWestonXwayland:
+            return "weston.log";
+        default:
+            return "xvfb.log";
+    }
+}
+
+// The last lines of a log, on one line, to say why something did not start.
+std::string LogTail(const std::string& path) {
+    std::string text = ReadFile(path);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t from = text.size();
+    for (int lines = 0; lines < 3 && from != std::string::npos && from > 0; ++lines)
+        from = text.rfind('\n', from - 1);
+    std::string tail = text.substr(from == std::string::npos ? 0 : from + 1);
+    for (char& c : tail)
+        if (c == '\n') c = '|';
+    return tail.empty() ? "its log is empty" : "its log ends: " + tail;
+}
+
 const char* ServerName(DisplayServer server) {
     switch (server) {
         case DisplayServer::kXorgDummy:
@@ -198,7 +222,7 @@ bool WestonLostTheNumber(const std::string& logPath, const std::string& number) 
 
 bool StartWeston(const DisplayOptions& options, VirtualDisplay* d) {
     ChildOptions child;
-    child.logPath = LogPath(options, *d, "weston.log");
+    child.logPath = LogPath(options, *d, ServerLogName(options.server));
     for (int attempt = 1;; ++attempt) {
         // The log is the file the display number is read from: empty first.
         FILE* f = fopen(child.logPath.c_str(), "w");
@@ -228,7 +252,7 @@ bool StartServer(const DisplayOptions& options, VirtualDisplay* d) {
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     ChildOptions child;
     child.descriptor3 = fds[1];
-    child.logPath = LogPath(options, *d, xorg ? "xorg-output.log" : "xvfb.log");
+    child.logPath = LogPath(options, *d, ServerLogName(options.server));
     d->server = StartProcess(xorg ? XorgCommand(options, *d) : XvfbCommand(options),
                              ChildEnvironment({}), child);
     close(fds[1]);
@@ -423,7 +447,10 @@ bool StartVirtualDisplay(const DisplayOptions& options, VirtualDisplay* d, std::
     d->workDir = work;
     *why = ServerUnavailable(options.server);
     bool ok = why->empty() && StartServer(options, d);
-    if (!ok && why->empty()) *why = std::string(ServerName(options.server)) + " did not start";
+    if (!ok && why->empty()) {
+        *why = std::string(ServerName(options.server)) + " did not start; " +
+               LogTail(LogPath(options, *d, ServerLogName(options.server)));
+    }
     if (ok && options.mode640x480 && !AddMode640x480(*d)) {
         ok = false;
         *why = "xrandr could not add the 640x480 mode";
