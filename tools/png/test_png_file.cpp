@@ -123,6 +123,8 @@ struct ImageCase {
     int colourType;  // as IHDR must give it
 };
 
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+
 class WritesPng : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(WritesPng, ReadsBackAsThePixels) {
@@ -167,6 +169,8 @@ struct RefusalCase {
     int width, height, channels;
     bool inMissingFolder;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusesPng : public ::testing::TestWithParam<RefusalCase> {};
 
