@@ -1,4 +1,4 @@
-#include "teardown.h"
+#include "layer_teardown.h"
 
 #include "context.h"
 #include "display_mode.h"
