@@ -82,7 +82,7 @@ if [ $arm64 = 1 ]; then
 fi
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/package/CPackConfig.cmake)
-grep -q "^$version (" NEWS || { echo "$0: NEWS has no entry for $version: write it first" >&2; exit 1; }
+grep -qx "Version $version" NEWS || { echo "$0: NEWS has no entry for $version: write it first" >&2; exit 1; }
 if git rev-parse --git-dir >/dev/null 2>&1; then
   git diff --quiet HEAD -- || echo "note: the source tarball holds the last commit, not the changes since" >&2
   git archive --format=tar.gz --prefix="quorlin-$version/" -o "dist/quorlin-$version.tar.gz" HEAD

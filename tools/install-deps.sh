@@ -5,8 +5,10 @@ set -eu
 # The tools' output is read as the C locale writes it, whatever the user's.
 export LC_ALL=C
 
+# appstream: its appstreamcli makes the metadata's releases from NEWS when
+# the build is configured.
 build_pkgs="cmake g++ make pkg-config zlib1g-dev libsdl2-dev libx11-dev libx11-xcb-dev libxrandr-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libfreetype-dev xfonts-base xfonts-75dpi"
+  libfreetype-dev xfonts-base xfonts-75dpi appstream"
 run_pkgs="xvfb x11-utils imagemagick xdotool"
 # The desktops of the end-to-end suite: the window managers (dbus-run-session
 # gives those that want one a session bus) and Weston with XWayland.

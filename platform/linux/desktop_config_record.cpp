@@ -8,7 +8,7 @@
 
 #include <X11/Xatom.h>
 
-#include "x11_error_trap.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ const int kRecordLongs = kHeaderLongs + kRandrMaxCrtcs * kCrtcLongs;
 const int kMaxHolders = 64;
 
 Window g_recordWindow = None;  // this process's, while it holds a record
-RandrConfig g_recorded;
+LinuxRandrConfig g_recorded;
 long g_longs[kRecordLongs];
 Window g_holders[kMaxHolders];
 int g_holderCount = 0;
 
-int Pack(const RandrConfig& config) {
+int Pack(const LinuxRandrConfig& config) {
     long* at = g_longs;
     *at++ = config.width;
     *at++ = config.height;
@@ -33,7 +33,7 @@ int Pack(const RandrConfig& config) {
     *at++ = config.mmHeight;
     *at++ = config.crtcCount;
     for (int i = 0; i < config.crtcCount; ++i) {
-        const RandrCrtc& crtc = config.crtcs[i];
+        const LinuxRandrCrtc& crtc = config.crtcs[i];
         *at++ = (long)crtc.crtc;
         *at++ = (long)crtc.mode;
         *at++ = crtc.x;
@@ -48,14 +48,14 @@ int Pack(const RandrConfig& config) {
 }
 
 // Another client wrote it: every count is checked before it is used.
-bool Unpack(const long* longs, unsigned long count, RandrConfig* config) {
+bool Unpack(const long* longs, unsigned long count, LinuxRandrConfig* config) {
     if (count < (unsigned long)kHeaderLongs) return false;
     long crtcs = longs[4];
     if (crtcs < 0 || crtcs > kRandrMaxCrtcs ||
         count != (unsigned long)(kHeaderLongs + crtcs * kCrtcLongs)) {
         return false;
     }
-    RandrConfig read = {};
+    LinuxRandrConfig read = {};
     read.width = (int)longs[0];
     read.height = (int)longs[1];
     read.mmWidth = (int)longs[2];
@@ -63,7 +63,7 @@ bool Unpack(const long* longs, unsigned long count, RandrConfig* config) {
     read.crtcCount = (int)crtcs;
     const long* at = longs + kHeaderLongs;
     for (int i = 0; i < read.crtcCount; ++i, at += kCrtcLongs) {
-        RandrCrtc& crtc = read.crtcs[i];
+        LinuxRandrCrtc& crtc = read.crtcs[i];
         crtc.crtc = (RRCrtc)at[0];
         crtc.mode = (RRMode)at[1];
         crtc.x = (int)at[2];
@@ -76,7 +76,7 @@ bool Unpack(const long* longs, unsigned long count, RandrConfig* config) {
         crtc.outputCount = (int)at[5];
         for (int o = 0; o < crtc.outputCount; ++o) crtc.outputs[o] = (RROutput)at[6 + o];
     }
-    if (read.width != longs[0] || read.height != longs[1] || !RandrConfigIsSound(read)) {
+    if (read.width != longs[0] || read.height != longs[1] || !LinuxRandrConfigIsSound(read)) {
         return false;
     }
     *config = read;
@@ -85,7 +85,7 @@ bool Unpack(const long* longs, unsigned long count, RandrConfig* config) {
 
 // The record on `window`, if it has a sound one. Under the caller's trap:
 // the window may have gone with its holder.
-bool ReadRecord(Display* display, Window window, RandrConfig* config) {
+bool ReadRecord(Display* display, Window window, LinuxRandrConfig* config) {
     Atom record = XInternAtom(display, kRecordName, False);
     Atom type = None;
     int format = 0;
@@ -121,10 +121,10 @@ void ReadHolders(Display* display) {
 // Keeps the holders whose record reads (and not this process's own, which
 // the caller puts back where it still holds); the first record goes to
 // *found when asked.
-bool KeepLiveHolders(Display* display, RandrConfig* found) {
+bool KeepLiveHolders(Display* display, LinuxRandrConfig* found) {
     bool any = false;
     int kept = 0;
-    RandrConfig config;
+    LinuxRandrConfig config;
     LinuxBeginX11Trap(display);
     for (int i = 0; i < g_holderCount; ++i) {
         Window window = g_holders[i];
@@ -154,7 +154,7 @@ void WriteHolders(Display* display) {
 }
 
 // Under the caller's grab.
-void Record(Display* display, const RandrConfig& desktop) {
+void Record(Display* display, const LinuxRandrConfig& desktop) {
     if (g_recordWindow == None) {
         XSetWindowAttributes attributes = {};
         attributes.override_redirect = True;
@@ -172,22 +172,22 @@ void Record(Display* display, const RandrConfig& desktop) {
 
 }  // namespace
 
-bool LinuxLearnDesktopConfig(Display* display, RandrConfig* desktop) {
+bool LinuxLearnDesktopConfig(Display* display, LinuxRandrConfig* desktop) {
     if (g_recordWindow != None) {
         *desktop = g_recorded;
         return true;
     }
     XGrabServer(display);
     ReadHolders(display);
-    bool known = KeepLiveHolders(display, desktop) || TakeRandrConfig(display, desktop);
+    bool known = KeepLiveHolders(display, desktop) || LinuxTakeRandrConfig(display, desktop);
     if (known) Record(display, *desktop);
     XUngrabServer(display);
     XSync(display, False);
     return known;
 }
 
-void LinuxRecordDesktopConfig(Display* display, const RandrConfig& desktop) {
-    if (!RandrConfigIsSound(desktop)) return;
+void LinuxRecordDesktopConfig(Display* display, const LinuxRandrConfig& desktop) {
+    if (!LinuxRandrConfigIsSound(desktop)) return;
     XGrabServer(display);
     ReadHolders(display);
     KeepLiveHolders(display, nullptr);

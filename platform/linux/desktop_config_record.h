@@ -14,8 +14,8 @@
 // another holder's, or (nobody holding one) the configuration in force,
 // which then becomes this process's record. False where there is no RandR
 // 1.2 to describe it.
-bool LinuxLearnDesktopConfig(Display* display, RandrConfig* desktop);
+bool LinuxLearnDesktopConfig(Display* display, LinuxRandrConfig* desktop);
 // This process holds `desktop` (the guardian: what the program learnt).
-void LinuxRecordDesktopConfig(Display* display, const RandrConfig& desktop);
+void LinuxRecordDesktopConfig(Display* display, const LinuxRandrConfig& desktop);
 // This process holds no mode of its own any more.
 void LinuxDropDesktopConfig(Display* display);

@@ -8,8 +8,8 @@
 #include "message_queue.h"
 #include "window_create.h"
 #include "window_record.h"
+#include "x11_errors.h"
 #include "x11_events.h"
-#include "x11_guard.h"
 #include "x11_query.h"
 #include "x11_queue.h"
 
@@ -158,7 +158,7 @@ void Route(const SDL_Event& event) {
             if (LinuxIsWindowManagerChange(event.syswm.msg)) LinuxNoteWindowManagerChange();
             switch (LinuxNoteX11Event(event.syswm.msg, g_window.sdl)) {
                 case kX11NoteWindowDestroyed:
-                    LinuxNoteWindowDestroyedElsewhere();
+                    LinuxNoteWatchedWindowLost();
                     break;
                 case kX11NoteManagerAnswer:
                     ++g_window.managerAnswers;
@@ -188,7 +188,7 @@ void Route(const SDL_Event& event) {
 // A window that another client destroyed is destroyed for the program
 // too: its procedure hears of it once, as on the platform.
 void SendDestroyOnce() {
-    if (!g_window.sdl || g_window.destroyedElsewhere || !LinuxWindowDestroyedElsewhere()) return;
+    if (!g_window.sdl || g_window.destroyedElsewhere || !LinuxWatchedWindowLost()) return;
     g_window.destroyedElsewhere = true;
     LinuxSendMessage(LinuxWindowHandle(), WM_DESTROY, 0, 0);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 GuardianMessage g_received;
-RandrConfig g_held;
+LinuxRandrConfig g_held;
 bool g_holding = false;
 
 // The server has gone: nothing is left to restore.
@@ -31,12 +31,12 @@ bool IsSocket(int fd) {
 }
 
 // A message that is not one the program sends (the wrong length, an
-// unknown word, a configuration that TakeRandrConfig could not have given)
+// unknown word, a configuration that LinuxTakeRandrConfig could not have given)
 // is dropped whole: the guardian goes on holding what it held.
 bool IsSound(ssize_t length) {
     if (length != (ssize_t)sizeof g_received) return false;
     if (g_received.word == kGuardianRestored) return true;
-    return g_received.word == kGuardianHold && RandrConfigIsSound(g_received.config);
+    return g_received.word == kGuardianHold && LinuxRandrConfigIsSound(g_received.config);
 }
 
 bool HungUp(int fd) {
@@ -106,7 +106,7 @@ int LinuxRunModeGuardian(int, char** argv) {
         if (watched[1].revents) DrainEvents(display);
         if (watched[0].revents && !Receive(kModeGuardianFd, display)) break;
     }
-    if (g_holding) RestoreRandrConfig(display, g_held);
+    if (g_holding) LinuxRestoreRandrConfig(display, g_held);
     LinuxDropDesktopConfig(display);
     XCloseDisplay(display);
     return 0;

@@ -121,9 +121,9 @@ void LinuxDisplayModeGivenBack(SDL_Window* window) {
     // SDL gives back the mode that was in force when its video started,
     // which may have been another instance's: the desktop's own comes back
     // here, as on Windows the mode of the system's settings does.
-    if (!RandrConfigIsCurrent(display, g_hold.config)) {
-        RestoreRandrConfig(display, g_hold.config);
-        if (!RandrConfigIsCurrent(display, g_hold.config)) return;
+    if (!LinuxRandrConfigIsCurrent(display, g_hold.config)) {
+        LinuxRestoreRandrConfig(display, g_hold.config);
+        if (!LinuxRandrConfigIsCurrent(display, g_hold.config)) return;
     }
     g_holding = false;
     LinuxDropDesktopConfig(display);

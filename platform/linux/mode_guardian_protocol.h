@@ -15,5 +15,5 @@ enum GuardianWord {
 
 struct GuardianMessage {
     int word;
-    RandrConfig config;
+    LinuxRandrConfig config;
 };

@@ -1,6 +1,6 @@
 #include "randr_config.h"
 
-#include "x11_error_trap.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void ScreenSize(Display* display, int* width, int* height) {
     *height = (int)h;
 }
 
-void FillCrtc(RRCrtc crtc, const XRRCrtcInfo& info, RandrCrtc* out) {
+void FillCrtc(RRCrtc crtc, const XRRCrtcInfo& info, LinuxRandrCrtc* out) {
     out->crtc = crtc;
     out->mode = info.mode;
     out->x = info.x;
@@ -31,7 +31,7 @@ void FillCrtc(RRCrtc crtc, const XRRCrtcInfo& info, RandrCrtc* out) {
     for (int i = 0; i < out->outputCount; ++i) out->outputs[i] = info.outputs[i];
 }
 
-bool SameCrtc(const RandrCrtc& a, const RandrCrtc& b) {
+bool SameCrtc(const LinuxRandrCrtc& a, const LinuxRandrCrtc& b) {
     if (a.mode != b.mode) return false;
     if (a.mode == None) return true;  // off is off, wherever it was
     if (a.x != b.x || a.y != b.y || a.rotation != b.rotation || a.outputCount != b.outputCount) {
@@ -48,7 +48,7 @@ bool FitsIn(const XRRCrtcInfo& info, int width, int height) {
            (info.x + (int)info.width <= width && info.y + (int)info.height <= height);
 }
 
-RandrConfig g_current;  // what the server has now, for a comparison
+LinuxRandrConfig g_current;  // what the server has now, for a comparison
 
 // X's resource ids have their top three bits clear.
 bool IsId(unsigned long id) { return id != 0 && (id & ~0x1fffffffUL) == 0; }
@@ -62,7 +62,7 @@ bool IsRotation(Rotation rotation) {
     return one && (rotation & ~(turns | RR_Reflect_X | RR_Reflect_Y)) == 0;
 }
 
-bool CrtcIsSound(const RandrCrtc& crtc) {
+bool CrtcIsSound(const LinuxRandrCrtc& crtc) {
     if (!IsId(crtc.crtc) || (crtc.mode != None && !IsId(crtc.mode))) return false;
     if (!IsCoordinate(crtc.x) || !IsCoordinate(crtc.y) || !IsRotation(crtc.rotation)) return false;
     if (crtc.outputCount < 0 || crtc.outputCount > kRandrMaxOutputs) return false;
@@ -75,7 +75,7 @@ bool CrtcIsSound(const RandrCrtc& crtc) {
 
 }  // namespace
 
-bool RandrConfigIsSound(const RandrConfig& config) {
+bool LinuxRandrConfigIsSound(const LinuxRandrConfig& config) {
     if (config.width < 1 || config.width > 32767 || config.height < 1 || config.height > 32767) {
         return false;
     }
@@ -90,7 +90,7 @@ bool RandrConfigIsSound(const RandrConfig& config) {
     return true;
 }
 
-bool TakeRandrConfig(Display* display, RandrConfig* config) {
+bool LinuxTakeRandrConfig(Display* display, LinuxRandrConfig* config) {
     if (!HasRandr12(display)) return false;
     XRRScreenResources* resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
@@ -113,8 +113,8 @@ bool TakeRandrConfig(Display* display, RandrConfig* config) {
     return true;
 }
 
-bool RandrConfigIsCurrent(Display* display, const RandrConfig& config) {
-    if (!TakeRandrConfig(display, &g_current)) return false;
+bool LinuxRandrConfigIsCurrent(Display* display, const LinuxRandrConfig& config) {
+    if (!LinuxTakeRandrConfig(display, &g_current)) return false;
     if (g_current.width != config.width || g_current.height != config.height ||
         g_current.crtcCount != config.crtcCount) {
         return false;
@@ -128,8 +128,8 @@ bool RandrConfigIsCurrent(Display* display, const RandrConfig& config) {
     return true;
 }
 
-bool RestoreRandrConfig(Display* display, const RandrConfig& saved) {
-    if (!RandrConfigIsSound(saved) || !HasRandr12(display)) return false;
+bool LinuxRestoreRandrConfig(Display* display, const LinuxRandrConfig& saved) {
+    if (!LinuxRandrConfigIsSound(saved) || !HasRandr12(display)) return false;
     Window root = DefaultRootWindow(display);
     // A CRTC or mode that has gone meanwhile fails its request alone.
     LinuxBeginX11Trap(display);
@@ -139,10 +139,10 @@ bool RestoreRandrConfig(Display* display, const RandrConfig& saved) {
     bool differs[kRandrMaxCrtcs] = {};
     if (resources) {
         for (int i = 0; i < saved.crtcCount; ++i) {
-            const RandrCrtc& want = saved.crtcs[i];
+            const LinuxRandrCrtc& want = saved.crtcs[i];
             XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, want.crtc);
             if (!info) continue;
-            RandrCrtc now;
+            LinuxRandrCrtc now;
             FillCrtc(want.crtc, *info, &now);
             differs[i] = !SameCrtc(now, want);
             // The screen can only shrink round the CRTCs that are on.
@@ -162,7 +162,7 @@ bool RestoreRandrConfig(Display* display, const RandrConfig& saved) {
     if (resources) {
         for (int i = 0; i < saved.crtcCount; ++i) {
             if (!differs[i]) continue;
-            const RandrCrtc& want = saved.crtcs[i];
+            const LinuxRandrCrtc& want = saved.crtcs[i];
             XRRSetCrtcConfig(display, resources, want.crtc, CurrentTime, want.x, want.y, want.mode,
                              want.rotation, const_cast<RROutput*>(want.outputs),
                              want.mode == None ? 0 : want.outputCount);

@@ -10,7 +10,7 @@
 const int kRandrMaxCrtcs = 32;
 const int kRandrMaxOutputs = 8;
 
-struct RandrCrtc {
+struct LinuxRandrCrtc {
     RRCrtc crtc;
     RRMode mode;  // None while the CRTC is off
     int x, y;
@@ -19,28 +19,28 @@ struct RandrCrtc {
     RROutput outputs[kRandrMaxOutputs];
 };
 
-struct RandrConfig {
+struct LinuxRandrConfig {
     int width, height;      // the screen, in pixels
     int mmWidth, mmHeight;  // and in millimetres
     int crtcCount;
-    RandrCrtc crtcs[kRandrMaxCrtcs];
+    LinuxRandrCrtc crtcs[kRandrMaxCrtcs];
 };
 
-// Whether every field of `config` is one that TakeRandrConfig could have
+// Whether every field of `config` is one that LinuxTakeRandrConfig could have
 // given: the counts within the arrays, sizes and positions within X's
 // 16-bit range, one rotation, resource ids that are ids, an output for
 // every CRTC that is on, no CRTC twice. A configuration that comes from
 // another process is checked with it before anything is changed.
-bool RandrConfigIsSound(const RandrConfig& config);
+bool LinuxRandrConfigIsSound(const LinuxRandrConfig& config);
 
 // The configuration now in force; false where the server has no RandR 1.2.
-bool TakeRandrConfig(Display* display, RandrConfig* config);
+bool LinuxTakeRandrConfig(Display* display, LinuxRandrConfig* config);
 
 // Whether `config` is the configuration in force; false as well where the
 // server cannot be asked (a lost connection).
-bool RandrConfigIsCurrent(Display* display, const RandrConfig& config);
+bool LinuxRandrConfigIsCurrent(Display* display, const LinuxRandrConfig& config);
 
 // Puts back whatever differs from `saved`, as one change under a server
 // grab, and leaves alone what already matches. Returns whether anything had
 // to change; an unsound `saved` changes nothing.
-bool RestoreRandrConfig(Display* display, const RandrConfig& saved);
+bool LinuxRestoreRandrConfig(Display* display, const LinuxRandrConfig& saved);

@@ -5,7 +5,7 @@
 
 #include "desktop_config_record.h"
 #include "randr_config.h"
-#include "x11_error_trap.h"
+#include "x11_errors.h"
 #include "x11_window.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // The desktop's own configuration, which the first change takes.
 bool g_held = false;
 Display* g_savedDisplay = nullptr;
-RandrConfig g_saved;
+LinuxRandrConfig g_saved;
 
 // The primary output, or the first with a CRTC.
 RROutput PrimaryOutput(Display* display, Window root, XRRScreenResources* resources) {
@@ -109,7 +109,7 @@ bool LinuxRandrSetMode(SDL_Window* window, int width, int height) {
 void LinuxRandrRestore() {
     if (!g_held) return;
     g_held = false;
-    RestoreRandrConfig(g_savedDisplay, g_saved);
+    LinuxRestoreRandrConfig(g_savedDisplay, g_saved);
 }
 
 bool LinuxRandrModeEmulated(SDL_Window* window) {

@@ -6,7 +6,7 @@
 #include "event_pump.h"
 #include "joystick.h"
 #include "randr_mode.h"
-#include "x11_guard.h"
+#include "x11_errors.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "window_create.h"
 #include "window_record.h"
 #include "window_style.h"
+#include "x11_errors.h"
 #include "x11_focus.h"
-#include "x11_guard.h"
 #include "x11_query.h"
 
 namespace {

@@ -18,9 +18,9 @@ enum X11Note {
     kX11NoteStateChanged,
 };
 
-// Takes note of one X event that SDL handed over; says whether it
-// destroyed `window`. SDL hands a key's X event over just before its own
-// key event.
+// Takes note of one X event that SDL handed over (a key's, just before
+// SDL's own key event) and returns what it tells of `window`: its
+// destruction, an answer of its manager, a change of its state, or nothing.
 X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window);
 // Whether the last key pressed or released is AltGr in the keyboard's
 // layout (ISO_Level3_Shift or Mode_switch on its first level).

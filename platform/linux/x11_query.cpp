@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <string.h>
 
-#include "x11_error_trap.h"
+#include "x11_errors.h"
 #include "x11_window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "child_process.h"
 #include "pixel_reader.h"
-#include "png_writer.h"
+#include "png_file.h"
 #include "session.h"
 
 const char kProgramTitle[] = "OpenGL - Quorlin 1.0    Velmardi";
@@ -165,10 +165,11 @@ std::string SaveScreen(const std::string& name) {
     Rect screen = ScreenRect();
     std::vector<unsigned char> rgb((size_t)screen.width * (size_t)screen.height * 3, 0);
     if (!ReadRoot(0, 0, screen.width, screen.height, rgb.data(), 0, 0, screen.width)) return "";
-    return WritePng(path, screen.width, screen.height, rgb.data()) ? path : "";
+    return WritePngFile(path.c_str(), screen.width, screen.height, kPngRgb, rgb.data()) ? path : "";
 }
 
 std::string SaveShot(const Shot& shot, const std::string& name) {
     std::string path = TestOutputDir() + "/" + name + ".png";
-    return WritePng(path, shot.width, shot.height, shot.rgb.data()) ? path : "";
+    return WritePngFile(path.c_str(), shot.width, shot.height, kPngRgb, shot.rgb.data()) ? path
+                                                                                         : "";
 }

@@ -5,7 +5,7 @@
 
 #include "joystick.h"
 #include "window_create.h"
-#include "x11_guard.h"
+#include "x11_errors.h"
 #include "x11_query.h"
 #include "x11_window.h"
 
@@ -22,8 +22,8 @@ bool LinuxX11WindowOf(SDL_Window*, Display** display, Window* xwindow) {
 bool LinuxServerSaysFullscreen(SDL_Window*) { return false; }
 void LinuxRequestFullscreenState(SDL_Window*, bool) { ++g_fakeServer.fullscreenRequests; }
 
-void LinuxNoteWindowDestroyedElsewhere() { g_fakeServer.destroyed = true; }
-bool LinuxWindowDestroyedElsewhere() { return g_fakeServer.destroyed; }
+void LinuxNoteWatchedWindowLost() { g_fakeServer.destroyed = true; }
+bool LinuxWatchedWindowLost() { return g_fakeServer.destroyed; }
 
 void LinuxTakeFocusUnmanaged() {}
 // The fuzzer's server has one manager for good: no event tells of a change.

@@ -17,7 +17,7 @@
 #include "child_process.h"
 #include "instance.h"
 #include "joystick.h"
-#include "teardown.h"
+#include "layer_teardown.h"
 #include "virtual_display.h"
 #include "window_finder.h"  // Extents
 #include "window_record.h"

@@ -18,7 +18,7 @@ class DesktopConfigRecord : public LayerTest {
         ASSERT_TRUE(UsePrivateDisplay(kXvfbWith640x480WithoutGlx));
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
-        ASSERT_TRUE(TakeRandrConfig(display_, &inForce_));
+        ASSERT_TRUE(LinuxTakeRandrConfig(display_, &inForce_));
     }
 
     void TearDown() override {
@@ -30,15 +30,15 @@ class DesktopConfigRecord : public LayerTest {
     }
 
     // Learnt afresh: this process holds nothing before or after.
-    RandrConfig Learn() {
-        RandrConfig learnt = {};
+    LinuxRandrConfig Learn() {
+        LinuxRandrConfig learnt = {};
         EXPECT_TRUE(LinuxLearnDesktopConfig(display_, &learnt));
         LinuxDropDesktopConfig(display_);
         return learnt;
     }
 
     Display* display_ = nullptr;
-    RandrConfig inForce_;
+    LinuxRandrConfig inForce_;
 };
 
 // Another process's holder, on a connection of its own.
@@ -84,7 +84,7 @@ TEST_F(DesktopConfigRecord, ALiveHoldersRecordIsLearntAndGoesWithIt) {
                     PropModeReplace, (unsigned char*)listed, 1);
     XSync(holder.display, False);
 
-    RandrConfig learnt = Learn();
+    LinuxRandrConfig learnt = Learn();
     EXPECT_EQ(learnt.width, 800);
     EXPECT_EQ(learnt.height, 600);
     EXPECT_EQ(learnt.crtcCount, 1);
@@ -142,7 +142,7 @@ TEST_F(DesktopConfigRecord, AHolderThatHasGoneOrAnUnsoundRecordCountsForNothing)
                     6);
     XSync(display_, False);
 
-    RandrConfig learnt = Learn();
+    LinuxRandrConfig learnt = Learn();
     EXPECT_EQ(learnt.width, inForce_.width);
     EXPECT_EQ(learnt.height, inForce_.height);
     // What this process dropped it took off the list, and the dead entries

@@ -79,7 +79,7 @@ class ModeGuardianInput : public LayerTest {
         ASSERT_TRUE(UsePrivateDisplay(kModeSwitchingXorg));
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
-        ASSERT_TRUE(TakeRandrConfig(display_, &desktop_));
+        ASSERT_TRUE(LinuxTakeRandrConfig(display_, &desktop_));
         ASSERT_GT(desktop_.crtcCount, 0);
         ASSERT_NE(desktop_.crtcs[0].mode, (RRMode)None) << "the first CRTC is on";
         ASSERT_EQ(desktop_.width, 1280);
@@ -110,7 +110,7 @@ class ModeGuardianInput : public LayerTest {
         return send(socket_, data, length, MSG_NOSIGNAL) == (ssize_t)length;
     }
 
-    bool Hold(const RandrConfig& config) {
+    bool Hold(const LinuxRandrConfig& config) {
         GuardianMessage m = {};
         m.word = kGuardianHold;
         m.config = config;
@@ -132,14 +132,14 @@ class ModeGuardianInput : public LayerTest {
     }
 
     // The program's own mode change: 640x480, by another client's hand.
-    bool SwitchTo640x480(RandrConfig* changed) {
+    bool SwitchTo640x480(LinuxRandrConfig* changed) {
         ToolOutput({"xrandr", "-s", "640x480"});
-        return TakeRandrConfig(display_, changed) && changed->width == 640;
+        return LinuxTakeRandrConfig(display_, changed) && changed->width == 640;
     }
 
     std::string Describe() {
-        RandrConfig now;
-        if (!TakeRandrConfig(display_, &now)) return "no RandR";
+        LinuxRandrConfig now;
+        if (!LinuxTakeRandrConfig(display_, &now)) return "no RandR";
         std::string text = std::to_string(now.width) + "x" + std::to_string(now.height);
         for (int i = 0; i < now.crtcCount; ++i) {
             text += ", CRTC " + std::to_string(now.crtcs[i].crtc) +
@@ -150,7 +150,7 @@ class ModeGuardianInput : public LayerTest {
 
     std::string log_ = ::testing::TempDir() + "guardian-" + std::to_string(getpid()) + ".log";
     Display* display_ = nullptr;
-    RandrConfig desktop_;
+    LinuxRandrConfig desktop_;
     int socket_ = -1;
     pid_t guardian_ = -1;
 };
@@ -173,15 +173,16 @@ TEST_F(ModeGuardianInput, DropsEveryMessageThatFailsItsCheckAndGoesOn) {
         // end brings the desktop back whole.
         ASSERT_TRUE(StartGuardian());
         ASSERT_TRUE(Hold(desktop_));
-        RandrConfig changed;
+        LinuxRandrConfig changed;
         ASSERT_TRUE(SwitchTo640x480(&changed)) << Describe();
         ASSERT_TRUE(Send(bytes, length));
         EXPECT_EQ(EndProgram(), 0) << "the guardian did not end cleanly";
-        EXPECT_TRUE(RandrConfigIsCurrent(display_, desktop_)) << "the display is " << Describe();
+        EXPECT_TRUE(LinuxRandrConfigIsCurrent(display_, desktop_))
+            << "the display is " << Describe();
 
         // The same, then the program's word that it gave the mode back: the
         // guardian takes it and changes nothing.
-        RestoreRandrConfig(display_, desktop_);
+        LinuxRestoreRandrConfig(display_, desktop_);
         ASSERT_TRUE(StartGuardian());
         ASSERT_TRUE(Hold(desktop_));
         ASSERT_TRUE(SwitchTo640x480(&changed)) << Describe();
@@ -190,10 +191,11 @@ TEST_F(ModeGuardianInput, DropsEveryMessageThatFailsItsCheckAndGoesOn) {
         restored.word = kGuardianRestored;
         EXPECT_TRUE(Send(&restored, sizeof restored)) << "the guardian has gone";
         EXPECT_EQ(EndProgram(), 0) << "the guardian did not end cleanly";
-        EXPECT_TRUE(RandrConfigIsCurrent(display_, changed)) << "the display is " << Describe();
+        EXPECT_TRUE(LinuxRandrConfigIsCurrent(display_, changed))
+            << "the display is " << Describe();
 
-        RestoreRandrConfig(display_, desktop_);
-        ASSERT_TRUE(RandrConfigIsCurrent(display_, desktop_)) << Describe();
+        LinuxRestoreRandrConfig(display_, desktop_);
+        ASSERT_TRUE(LinuxRandrConfigIsCurrent(display_, desktop_)) << Describe();
         ++rows;
     }
     EXPECT_EQ(rows, (int)(sizeof kBadMessages / sizeof kBadMessages[0]));

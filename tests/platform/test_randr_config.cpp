@@ -25,8 +25,8 @@ class RandrRestore : public LayerTest {
 
     // The mode of the one output's CRTC, by its size.
     Size CrtcMode() {
-        RandrConfig now;
-        if (!TakeRandrConfig(display_, &now)) return {0, 0};
+        LinuxRandrConfig now;
+        if (!LinuxTakeRandrConfig(display_, &now)) return {0, 0};
         XRRScreenResources* resources =
             XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_));
         Size size = {0, 0};
@@ -47,21 +47,21 @@ class RandrRestore : public LayerTest {
 }  // namespace
 
 TEST_F(RandrRestore, PutsBackWhatAnotherClientChangedAndOnlyThat) {
-    RandrConfig saved;
-    ASSERT_TRUE(TakeRandrConfig(display_, &saved));
+    LinuxRandrConfig saved;
+    ASSERT_TRUE(LinuxTakeRandrConfig(display_, &saved));
     EXPECT_EQ((Size{saved.width, saved.height}), (Size{1024, 768}));
     ASSERT_GT(saved.crtcCount, 0);
     EXPECT_EQ(CrtcMode(), (Size{1024, 768}));
 
-    EXPECT_FALSE(RestoreRandrConfig(display_, saved)) << "nothing differed";
+    EXPECT_FALSE(LinuxRestoreRandrConfig(display_, saved)) << "nothing differed";
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
 
     ToolOutput({"xrandr", "--output", "screen", "--mode", "640x480_60"});
     ASSERT_EQ(ScreenSize(), (Size{640, 480}));
     ASSERT_EQ(CrtcMode(), (Size{640, 480}));
 
-    EXPECT_TRUE(RestoreRandrConfig(display_, saved));
+    EXPECT_TRUE(LinuxRestoreRandrConfig(display_, saved));
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
     EXPECT_EQ(CrtcMode(), (Size{1024, 768}));
-    EXPECT_FALSE(RestoreRandrConfig(display_, saved)) << "restored once is restored";
+    EXPECT_FALSE(LinuxRestoreRandrConfig(display_, saved)) << "restored once is restored";
 }

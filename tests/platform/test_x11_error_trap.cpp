@@ -5,7 +5,7 @@
 // After gtest: Xlib's macros clash with its names.
 #include <X11/Xatom.h>
 
-#include "x11_error_trap.h"
+#include "x11_errors.h"
 
 namespace {
 

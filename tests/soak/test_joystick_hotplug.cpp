@@ -12,11 +12,11 @@
 #include "app_state.h"
 #include "frame_cycle.h"
 #include "instance.h"
+#include "layer_teardown.h"
 #include "measuring_modes.h"
 #include "render_context.h"
 #include "shared.h"
 #include "sys.h"
-#include "teardown.h"
 #include "window_events.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "app_state.h"
 #include "instance.h"
+#include "layer_teardown.h"
 #include "measuring_modes.h"
 #include "shared.h"
 #include "sys.h"
-#include "teardown.h"
 
 namespace {
 

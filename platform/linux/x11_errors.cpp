@@ -1,6 +1,7 @@
-// What the layer needs of X11's errors, beneath SDL.
+// The guard and the trap: every error handler that the layer puts in
+// Xlib's one place for it.
 //
-// Under X, a request to focus a window fails with BadMatch when the window
+// The guard. Under X, a request to focus a window fails with BadMatch when the window
 // is no longer viewable, and the default error handler then ends the
 // process. SDL makes such requests itself (after a border change, and where
 // there is no window manager, after mapping); a window manager can unmap the
@@ -20,9 +21,10 @@
 // then fails with BadWindow about the frame, and its answer is simply
 // missing: SDL waits out its short wait as for a manager that does not
 // answer. Every other error goes on to SDL's handler.
-#include "x11_guard.h"
+#include "x11_errors.h"
 
-#include <X11/Xlib.h>
+// No Win32 header of the layer here: X's protocol headers have names of
+// their own for BOOL and the like.
 #include <X11/Xproto.h>
 #include <string.h>
 
@@ -33,7 +35,7 @@ namespace {
 XErrorHandler g_nextHandler = nullptr;
 Display* g_watchedDisplay = nullptr;
 XID g_watchedWindow = 0;
-bool g_destroyedElsewhere = false;
+bool g_watchedWindowLost = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
@@ -45,9 +47,9 @@ int OnXError(Display* display, XErrorEvent* error) {
     }
     if (g_watchedWindow && error->resourceid == g_watchedWindow &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
-        g_destroyedElsewhere = true;
+        g_watchedWindowLost = true;
     }
-    if (g_destroyedElsewhere) return 0;
+    if (g_watchedWindowLost) return 0;
     return g_nextHandler ? g_nextHandler(display, error) : 0;
 }
 
@@ -71,10 +73,37 @@ void LinuxGuardWindow(SDL_Window* window) {
     if (g_watchedDisplay) XSync(g_watchedDisplay, False);
     g_watchedDisplay = nullptr;
     g_watchedWindow = 0;
-    g_destroyedElsewhere = false;
+    g_watchedWindowLost = false;
     LinuxX11WindowOf(window, &g_watchedDisplay, &g_watchedWindow);
 }
 
-void LinuxNoteWindowDestroyedElsewhere() { g_destroyedElsewhere = g_watchedWindow != 0; }
+void LinuxNoteWatchedWindowLost() { g_watchedWindowLost = g_watchedWindow != 0; }
 
-bool LinuxWindowDestroyedElsewhere() { return g_destroyedElsewhere; }
+bool LinuxWatchedWindowLost() { return g_watchedWindowLost; }
+
+// ---- The trap ---------------------------------------------------------------
+
+namespace {
+
+XErrorHandler g_beforeTrap = nullptr;
+bool g_trapCaught = false;
+
+int OnTrappedError(Display*, XErrorEvent*) {
+    g_trapCaught = true;
+    return 0;
+}
+
+}  // namespace
+
+void LinuxBeginX11Trap(Display* display) {
+    XSync(display, False);
+    g_trapCaught = false;
+    g_beforeTrap = XSetErrorHandler(OnTrappedError);
+}
+
+bool LinuxEndX11Trap(Display* display) {
+    XSync(display, False);
+    XSetErrorHandler(g_beforeTrap);
+    g_beforeTrap = nullptr;
+    return !g_trapCaught;
+}

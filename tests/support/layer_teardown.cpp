@@ -1,4 +1,4 @@
-#include "teardown.h"
+#include "layer_teardown.h"
 
 #include "context.h"
 #include "display_mode.h"
@@ -6,7 +6,7 @@
 #include "message_queue.h"
 #include "video.h"
 #include "window_record.h"
-#include "x11_guard.h"
+#include "x11_errors.h"
 
 void LinuxDestroyWindow(HWND hwnd) {
     if (!LinuxIsWindow(hwnd)) return;
