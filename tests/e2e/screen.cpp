@@ -37,11 +37,6 @@ bool SameRect(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-std::string Describe(const Rect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
 Window FindWindowByTitle(const char* title) { return FindTitledWindow(g_xdisplay, title); }
 
 Window WaitForWindow(const char* title, int timeoutMs) {

@@ -20,7 +20,6 @@ enum { kNormalState = 1, kIconicState = 3 };  // ICCCM's WM_STATE values
 extern const char kProgramTitle[];  // the title the program's window must carry
 
 bool SameRect(const Rect& a, const Rect& b);
-std::string Describe(const Rect& r);  // "640x480+0+0"
 
 // A picture of the client area.
 // The screen showed it at some moment from timeMs to doneMs; beforeMs is set
