@@ -127,7 +127,7 @@ void SettleWindow(WindowId w) {
     // The storm's resizes and full-screen switches may leave it partly off
     // the screen, where nothing of it can be read back: it is put where all
     // of it shows, as a user would drag it back.
-    printf("the window after the storm: %s\n", Describe(ClientRect(w)).c_str());
+    printf("the window after the storm: %s\n", Describe(ClientArea(g_xdisplay, w)).c_str());
     XMoveResizeWindow(g_xdisplay, w, 100, 100, 640, 480);
     XSync(g_xdisplay, False);
 }
