@@ -6,8 +6,8 @@
 // from before, and the desktop's own close ending the program with exit
 // code 0. What a desktop cannot do is said in the output and recorded in
 // the test's properties.
-#include "display_mode.h"
 #include "e2e_fixture.h"
+#include "mode_and_guardian.h"
 #include "window_managers.h"
 
 // After gtest: Xlib's macros (None, Bool) clash with its names.

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "display_mode.h"
 #include "e2e_fixture.h"
+#include "mode_and_guardian.h"
 
 namespace {
 

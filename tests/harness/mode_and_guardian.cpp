@@ -1,4 +1,4 @@
-#include "display_mode.h"
+#include "mode_and_guardian.h"
 
 // After the harness's headers: Xlib's macros clash with gtest's names.
 #include <X11/Xatom.h>
