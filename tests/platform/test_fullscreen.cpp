@@ -12,10 +12,11 @@
 
 namespace {
 
-// A manager's own leave of full screen (KWin's now and then, the dropping
-// one's) comes on its own clock, after no request of the window's: the
-// window is watched this long for it.
-const Uint32 kOwnLeaveMs = 300;
+// How long the window is watched for what no request of its own orders: a
+// manager's own leave of full screen (KWin's now and then, the dropping
+// one's) comes on the manager's clock, and the late answer of a manager
+// that answers no catch-up probe cannot be waited for.
+const Uint32 kWatchMs = 300;
 // How long a manager may take to answer the catch-up probe: at the start,
 // idle, and then after the window's requests.
 const int kIdleCatchUpMs = 2000;
@@ -124,7 +125,7 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
     // answers no probe, the window is watched a while instead.
     void PumpUntilManagerCaughtUp() {
         if (!answersProbe_) {
-            PumpUntil([] { return false; }, kOwnLeaveMs);
+            PumpUntil([] { return false; }, kWatchMs);
             return;
         }
         for (int pass = 0; pass < 2; ++pass) {
@@ -174,7 +175,7 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
         EXPECT_TRUE(covers) << Now();
         EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
         // Watched for a manager's own leave, which would take it out.
-        PumpUntil([] { return false; }, kOwnLeaveMs);
+        PumpUntil([] { return false; }, kWatchMs);
         Rect held = OnServer();
         EXPECT_TRUE(held.x == 0 && held.y == 0 && held.width == 640 && held.height == 480)
             << "out of full screen a moment later: " << Now();
