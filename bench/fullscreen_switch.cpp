@@ -43,25 +43,6 @@ bool IsPicture(long pixel) {
 
 double Ms(int64_t ns) { return (double)ns / 1e6; }
 
-struct Rect {
-    int x, y, width, height;
-    bool operator==(const Rect& o) const {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-};
-
-bool ClientRect(Display* d, Window w, Rect* r) {
-    XWindowAttributes a;
-    Window child = 0;
-    if (!XGetWindowAttributes(d, w, &a)) return false;
-    if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &r->x, &r->y, &child)) {
-        return false;
-    }
-    r->width = a.width;
-    r->height = a.height;
-    return true;
-}
-
 bool CentreIsPicture(Display* d, Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a)) return false;
@@ -72,8 +53,8 @@ void PressAltEnter(Display* d, Window w) {
     // The pointer on the window: where no manager gives it the focus, the
     // keys go to the window under the pointer. Setting the focus here
     // would confuse Weston's XWayland, which keeps no keyboard focus.
-    Rect r = {0, 0, 0, 0};
-    if (ClientRect(d, w, &r)) {
+    Rect r = ClientArea(d, w);
+    if (r.width > 0) {
         XTestFakeMotionEvent(d, DefaultScreen(d), r.x + r.width / 2, r.y + r.height / 2, 0);
     }
     KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), enter = XKeysymToKeycode(d, XK_Return);
@@ -109,15 +90,15 @@ bool Switch(Display* d, Window w, bool in, int width, int height, double* doneMs
     for (;;) {
         int64_t now = ProbeNowNs();
         if (done && now - done > (int64_t)kAfterSwitchMs * 1000000) break;
-        Rect r = {0, 0, 0, 0};
         if (now - start > (int64_t)kSwitchLimitMs * 1000000) {
-            ClientRect(d, w, &r);
+            Rect r = ClientArea(d, w);
             printf("  the window stayed %dx%d at %d,%d\n", r.width, r.height, r.x, r.y);
             return false;
         }
         bool picture = CentreIsPicture(d, w);
-        bool sized = ClientRect(d, w, &r) &&
-                     (in ? CoversTheScreen(d, r) : r.width == width && r.height == height);
+        Rect r = ClientArea(d, w);
+        bool sized =
+            r.width > 0 && (in ? CoversTheScreen(d, r) : r.width == width && r.height == height);
         now = ProbeNowNs();
         if (picture) {
             if (now - lastPicture > gap) gap = now - lastPicture;
@@ -147,8 +128,8 @@ bool RunOnce(Display* d, const char* program, Figures* f) {
     while (!CentreIsPicture(d, w) && ProbeNowNs() - mapped < 20000000000LL) usleep(500);
     f->firstFrame.push_back(Ms(ProbeNowNs() - mapped));
     usleep(300 * 1000);
-    Rect before = {0, 0, 0, 0};
-    bool ok = ClientRect(d, w, &before);
+    Rect before = ClientArea(d, w);
+    bool ok = before.width > 0;
     for (int trip = 0; ok && trip < 3; ++trip) {
         double done = 0, gap = 0;
         ok = Switch(d, w, true, 0, 0, &done, &gap);
@@ -167,8 +148,8 @@ bool RunOnce(Display* d, const char* program, Figures* f) {
         f->out.push_back(done);
         f->gap.push_back(gap);
     }
-    Rect after = {0, 0, 0, 0};
-    ok = ok && ClientRect(d, w, &after);
+    Rect after = ClientArea(d, w);
+    ok = ok && after.width > 0;
     ++f->runs;
     if (ok && after == before) ++f->kept;
     if (ok && !(after == before)) {

@@ -108,8 +108,8 @@ TEST_F(BareDisplay, TitleFirstFramesAndTheFirstWaitOf2041Ms) {
     EXPECT_EQ(NetWmName(w), kProgramTitle);
     // No manager's frame: the client is all of the 640 x 480 window at 0, 0
     // (less a frame that the platform keeps itself).
-    Rect client = ClientRect(w);
-    EXPECT_TRUE(SameRect(client, ClientOf(w, 0, 0, 640, 480))) << Describe(client);
+    Rect client = ClientArea(g_xdisplay, w);
+    EXPECT_TRUE(client == ClientOf(w, 0, 0, 640, 480)) << Describe(client);
     EXPECT_EQ(first.width, client.width);
     EXPECT_EQ(first.height, client.height);
 

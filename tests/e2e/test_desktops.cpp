@@ -6,8 +6,8 @@
 // from before, and the desktop's own close ending the program with exit
 // code 0. What a desktop cannot do is said in the output and recorded in
 // the test's properties.
-#include "display_mode.h"
 #include "e2e_fixture.h"
+#include "mode_and_guardian.h"
 #include "window_managers.h"
 
 // After gtest: Xlib's macros (None, Bool) clash with its names.
@@ -25,35 +25,50 @@ const int kRoundTrips = 3;
 // answer comes when the loaded machine lets it; the times seen are printed.
 const int kSwitchMs = 10000;
 
-struct Desktop {
-    const char* name;
-    DisplayOptions display;
+// What a desktop does, named in its row (or-ed together; 0: none).
+enum DesktopTrait : unsigned {
     // The manager puts the window where the program asks (the frame at
     // 0, 0); a tiling manager or a compositor with its own placement puts it
     // elsewhere, and there the rectangle from before is the one it chose.
-    bool keepsPlacement;
+    kKeepsPlacement = 1u << 0,
     // The pointer starts outside the window: keys reach it only where the
     // window has the focus, none following the pointer.
-    bool pointerOutside;
+    kPointerOutside = 1u << 1,
     // What the desktop does otherwise than Windows, said in the output and
     // the test's properties, and checked as it is:
     // - it gives the keyboard to no window (a headless Weston): the keys go
     //   where the pointer is, so the test puts the pointer on the window,
     //   as a person there has to;
-    bool keysFollowPointerOnly = false;
+    kKeysFollowPointerOnly = 1u << 2,
     // - on each leave of full screen it puts the window where it chooses,
     //   whatever position is asked for (Weston: 32 px up and left of where
     //   it was): the size comes back, the place is the manager's;
-    bool placesOnLeave = false;
+    kPlacesOnLeave = 1u << 3,
     // The test packages do not bring the manager (a whole desktop's worth
     // of packages): where it is missing the row is skipped, saying so and
     // naming the package.
-    bool optional = false;
+    kOptional = 1u << 4,
     // Its compositor stops repainting the screen after the mode changes on
     // the virtual Xorg (Mutter: Clutter's "Can't update stage views ...
     // needs an allocation"), while the window draws on: its pictures are
     // read from the window's own contents.
-    bool compositorStalls = false;
+    kCompositorStalls = 1u << 5,
+};
+
+struct Desktop {
+    Desktop(const char* name, const DisplayOptions& display, unsigned traits)
+        : name(name),
+          display(display),
+          keepsPlacement(traits & kKeepsPlacement),
+          pointerOutside(traits & kPointerOutside),
+          keysFollowPointerOnly(traits & kKeysFollowPointerOnly),
+          placesOnLeave(traits & kPlacesOnLeave),
+          optional(traits & kOptional),
+          compositorStalls(traits & kCompositorStalls) {}
+    const char* name;
+    DisplayOptions display;
+    bool keepsPlacement, pointerOutside, keysFollowPointerOnly, placesOnLeave, optional,
+        compositorStalls;
 };
 
 void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
@@ -61,35 +76,37 @@ void PrintTo(const Desktop& desktop, std::ostream* os) { *os << desktop.name; }
 const Desktop kDesktops[] = {
     // The pointer starts at the centre of the 1280x1024 screen, outside
     // the window: the keys reach it only where it has taken the focus.
-    {"NoManager", {DisplayServer::kXorgDummy}, true, true},
-    {"openbox", {DisplayServer::kXorgDummy, "openbox"}, true, true},
-    {"i3", {DisplayServer::kXorgDummy, "i3"}, false, false},
-    {"icewm", {DisplayServer::kXorgDummy, "icewm"}, true, true},
-    {"xfwm4", {DisplayServer::kXorgDummy, "xfwm4"}, true, true},
-    {"metacity", {DisplayServer::kXorgDummy, "metacity"}, true, true},
-    {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, true, true},
-    {"kwin", {DisplayServer::kXorgDummy, "kwin"}, true, true, false, false, true},
-    {"mutter", {DisplayServer::kXorgDummy, "mutter"}, true, true, false, false, true, true},
+    {"NoManager", {DisplayServer::kXorgDummy}, kKeepsPlacement | kPointerOutside},
+    {"openbox", {DisplayServer::kXorgDummy, "openbox"}, kKeepsPlacement | kPointerOutside},
+    {"i3", {DisplayServer::kXorgDummy, "i3"}, 0},
+    {"icewm", {DisplayServer::kXorgDummy, "icewm"}, kKeepsPlacement | kPointerOutside},
+    {"xfwm4", {DisplayServer::kXorgDummy, "xfwm4"}, kKeepsPlacement | kPointerOutside},
+    {"metacity", {DisplayServer::kXorgDummy, "metacity"}, kKeepsPlacement | kPointerOutside},
+    {"fluxbox", {DisplayServer::kXorgDummy, "fluxbox"}, kKeepsPlacement | kPointerOutside},
+    {"kwin", {DisplayServer::kXorgDummy, "kwin"}, kKeepsPlacement | kPointerOutside | kOptional},
+    {"mutter",
+     {DisplayServer::kXorgDummy, "mutter"},
+     kKeepsPlacement | kPointerOutside | kOptional | kCompositorStalls},
     // Now and then loses the window (unmapped in its normal state) when
     // full screen is asked of it. It tells no frame (no _NET_FRAME_EXTENTS),
     // and on a leave of full screen now and then maximises the window by
     // itself after it has been placed, which puts the frame's corner at
     // 0, 0: the size comes back, the place is the manager's.
-    {"pekwm", {DisplayServer::kXorgDummy, "pekwm"}, false, true, false, true},
+    {"pekwm", {DisplayServer::kXorgDummy, "pekwm"}, kPointerOutside | kPlacesOnLeave},
     // Sizes the full-screen window to the screen of before the mode change.
     // It tells no frame (no _NET_FRAME_EXTENTS) and frames the window only
     // a moment after it is mapped: the first place has the client at the
     // corner asked for, each leave of full screen the frame there. The size
     // comes back, the place is the manager's.
-    {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, false, true, false, true},
+    {"blackbox", {DisplayServer::kXorgDummy, "blackbox"}, kPointerOutside | kPlacesOnLeave},
     // ICCCM alone: no EWMH, no check window, no full screen of its own. It
     // tells no frame, and frames the window at the first map a moment after
     // the program placed it (now its border's corner at 0, 0, now its
     // client's): the size comes back, the place is the manager's.
-    {"twm", {DisplayServer::kXorgDummy, "twm"}, false, true, false, true},
+    {"twm", {DisplayServer::kXorgDummy, "twm"}, kPointerOutside | kPlacesOnLeave},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
-    {"weston", {DisplayServer::kWestonXwayland}, false, false, true, true},
+    {"weston", {DisplayServer::kWestonXwayland}, kKeysFollowPointerOnly | kPlacesOnLeave},
 };
 
 struct Placement {
@@ -97,7 +114,7 @@ struct Placement {
 };
 
 bool SamePlacement(const Placement& a, const Placement& b) {
-    return SameRect(a.outer, b.outer) && SameRect(a.client, b.client);
+    return a.outer == b.outer && a.client == b.client;
 }
 
 std::string Describe(const Placement& p) {
@@ -106,7 +123,7 @@ std::string Describe(const Placement& p) {
 
 // The whole root is 640x480 and the CRTC shows it: the mode really changed.
 bool InMode640x480() {
-    return SameRect(PrimaryMode(), kOrigin640x480) && SameRect(ScreenArea(), kOrigin640x480);
+    return PrimaryMode() == kOrigin640x480 && RootArea(g_xdisplay) == kOrigin640x480;
 }
 
 // The trial drawn for a client of the shot's size: the mode line in its
@@ -148,7 +165,7 @@ class Desktops : public E2eTest, public ::testing::WithParamInterface<Desktop> {
         RecordProperty(key, value);
     }
 
-    Placement Now(WindowId w) { return Placement{OuterRect(w), ClientRect(w)}; }
+    Placement Now(WindowId w) { return Placement{OuterRect(w), ClientArea(g_xdisplay, w)}; }
 
     // Where the desktop gives the keyboard to no window, a person moves the
     // pointer onto it before typing.
@@ -158,7 +175,7 @@ class Desktops : public E2eTest, public ::testing::WithParamInterface<Desktop> {
                                  "pointer, ") +
                          (over ? "which is on the window" : "put on the window"));
         if (over) return;
-        Rect c = ClientRect(w);
+        Rect c = ClientArea(g_xdisplay, w);
         ASSERT_TRUE(MovePointer(w, c.width / 2, c.height / 2));
     }
 
@@ -178,9 +195,9 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
     const Desktop& desktop = GetParam();
     const bool modeSwitching = desktop.display.server == DisplayServer::kXorgDummy;
     ASSERT_TRUE(StartSession(desktop.display));
-    Rect screen = ScreenArea();
+    Rect screen = RootArea(g_xdisplay);
     ASSERT_TRUE(StartProgram());
-    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
     ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
     long long shown = NowMs();
     Shot first;
@@ -214,8 +231,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
     Placement before = Now(w);
     Note("window", Describe(before));
     if (desktop.keepsPlacement) {
-        EXPECT_TRUE(SameRect(before.outer, kOrigin640x480) &&
-                    SameRect(before.client, ClientOf(w, 0, 0, 640, 480)))
+        EXPECT_TRUE(before.outer == kOrigin640x480 && before.client == ClientOf(w, 0, 0, 640, 480))
             << "the frame is not 640x480 at 0, 0 with the client inside it: " << Describe(before);
     }
 
@@ -234,11 +250,10 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
         ASSERT_TRUE(WaitForShot(
             w, "full screen: the client at 0, 0 without a frame, drawing the trial", kSwitchMs,
             [&](const Shot& s) {
-                Rect c = ClientRect(w);
+                Rect c = ClientArea(g_xdisplay, w);
                 bool fills = modeSwitching
-                                 ? InMode640x480() && SameRect(c, kOrigin640x480)
-                                 : c.x == 0 && c.y == 0 &&
-                                       (SameRect(c, screen) || SameRect(c, kOrigin640x480));
+                                 ? InMode640x480() && c == kOrigin640x480
+                                 : c.x == 0 && c.y == 0 && (c == screen || c == kOrigin640x480);
                 return fills && s.width == c.width && s.height == c.height && DrawsTheTrial(s);
             },
             &s))
@@ -246,7 +261,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
             << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w);
         Note(("alt_enter_in_ms_" + std::to_string(trip)).c_str(),
              std::to_string(s.timeMs - pressed));
-        if (trip == 1 && !modeSwitching) Note("full_screen", Describe(ClientRect(w)));
+        if (trip == 1 && !modeSwitching) Note("full_screen", Describe(ClientArea(g_xdisplay, w)));
 
         pressed = NowMs();
         Placement out;
@@ -266,7 +281,7 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
             kSwitchMs,
             [&](const Shot& s) {
                 out = Now(w);
-                return back(out) && SameRect(ScreenArea(), screen) &&
+                return back(out) && RootArea(g_xdisplay) == screen &&
                        s.width == before.client.width && s.height == before.client.height &&
                        DrawsTheTrial(s);
             },
@@ -324,7 +339,7 @@ TEST_F(NoRandr, TheProgramRunsAndSaysNothing) {
     options.randr = false;
     ASSERT_TRUE(StartSession(options));
     ASSERT_TRUE(StartProgram());
-    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
     ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
     Shot first;
     ASSERT_TRUE(WaitForShot(
@@ -347,7 +362,7 @@ using ManagerGone = E2eTest;
 TEST_F(ManagerGone, KeysStillReachTheWindowAndNothingWaitsForTheManager) {
     ASSERT_TRUE(StartSession(SessionOptions{DisplayServer::kXorgDummy, "openbox"}));
     ASSERT_TRUE(StartProgram());
-    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
     ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
     Shot s;
     ASSERT_TRUE(WaitForShot(
@@ -374,8 +389,8 @@ TEST_F(ManagerGone, KeysStillReachTheWindowAndNothingWaitsForTheManager) {
         ASSERT_TRUE(WaitForShot(
             w, "back in the desktop's mode, drawing the trial", kSwitchMs,
             [&](const Shot& s) {
-                Rect c = ClientRect(w);
-                return SameRect(ScreenArea(), Rect{0, 0, 1280, 1024}) && c.width == 640 &&
+                Rect c = ClientArea(g_xdisplay, w);
+                return RootArea(g_xdisplay) == Rect{0, 0, 1280, 1024} && c.width == 640 &&
                        c.height == 480 && DrawsTheTrial(s);
             },
             &s))
@@ -392,7 +407,7 @@ TEST_F(ManagerGone, KeysStillReachTheWindowAndNothingWaitsForTheManager) {
         ASSERT_TRUE(WaitForShot(
             w, "full screen again", kSwitchMs,
             [&](const Shot& s) {
-                return InMode640x480() && SameRect(ClientRect(w), kOrigin640x480) &&
+                return InMode640x480() && ClientArea(g_xdisplay, w) == kOrigin640x480 &&
                        DrawsTheTrial(s);
             },
             &s))

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "display_mode.h"
 #include "e2e_fixture.h"
+#include "mode_and_guardian.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ const int kAnyCode = -1;
 bool WaitForMode(const Rect& mode, int timeoutMs) {
     long long deadline = NowMs() + timeoutMs;
     for (;;) {
-        if (SameRect(PrimaryMode(), mode) && ScreenArea().width == mode.width &&
-            ScreenArea().height == mode.height) {
+        if (PrimaryMode() == mode && RootArea(g_xdisplay).width == mode.width &&
+            RootArea(g_xdisplay).height == mode.height) {
             return true;
         }
         if (NowMs() >= deadline) return false;
@@ -179,7 +179,7 @@ TEST_F(ModeSwitchTest, BackFromFullScreenTheGuardianLeavesTheDesktopAlone) {
     EXPECT_EQ(ExitCode(10000), 128 + SIGKILL);
     // Whatever the guardian does, it has done once it has ended.
     ASSERT_TRUE(WaitForGuardians(0, kRestoreMs)) << CountGuardians() << " guardians still run";
-    EXPECT_TRUE(SameRect(PrimaryMode(), desktop)) << "the display is in " << DescribeMode();
+    EXPECT_TRUE(PrimaryMode() == desktop) << "the display is in " << DescribeMode();
 }
 
 namespace {

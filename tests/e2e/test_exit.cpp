@@ -107,7 +107,7 @@ TEST_P(WithoutOpenGl, RunsWithoutACrashSaysWhatIsMissingAndEndsOnEscape) {
     const NoOpenGl& row = GetParam();
     ASSERT_TRUE(StartSession(*row.display));
     ASSERT_TRUE(StartProgramOn(g_displayName.c_str(), row.extra));
-    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
     ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window") << "\n"
                    << ReadFile(TestOutputDir() + "/program.log");
     EXPECT_EQ(WindowName(w), kProgramTitle);

@@ -14,16 +14,16 @@ const SessionOptions kOpenbox = kXvfbUnderOpenbox;
 // The window with the manager's frame, 640 x 480 outside at 0, 0, and the
 // program drawing for the client within.
 bool IsFramedWindowAtOrigin(WindowId w, const Shot& s) {
-    Rect client = ClientRect(w);
-    return FrameExtents(w).top > 0 && SameRect(OuterRect(w), Rect{0, 0, 640, 480}) &&
-           SameRect(client, ClientOf(w, 0, 0, 640, 480)) && s.width == client.width &&
+    Rect client = ClientArea(g_xdisplay, w);
+    return ReadFrameExtents(g_xdisplay, w).top > 0 && OuterRect(w) == Rect{0, 0, 640, 480} &&
+           client == ClientOf(w, 0, 0, 640, 480) && s.width == client.width &&
            s.height == client.height;
 }
 
 bool IsPopupAtOrigin(WindowId w, const Shot& s) {
-    Extents e = FrameExtents(w);
+    Extents e = ReadFrameExtents(g_xdisplay, w);
     return e.left == 0 && e.right == 0 && e.top == 0 && e.bottom == 0 &&
-           SameRect(ClientRect(w), Rect{0, 0, 640, 480}) && s.width == 640 && s.height == 480;
+           ClientArea(g_xdisplay, w) == Rect{0, 0, 640, 480} && s.width == 640 && s.height == 480;
 }
 
 // Square and lines as the layout has them, in whatever client size.
@@ -62,7 +62,7 @@ TEST_F(UnderOpenbox, FramedWindowAtTheTopLeftWithTheTitleTakesKeys) {
     EXPECT_EQ(WindowName(w), kProgramTitle);
     EXPECT_EQ(NetWmName(w), kProgramTitle);
     EXPECT_TRUE(IsFramedWindowAtOrigin(w, first))
-        << "outer " << Describe(OuterRect(w)) << ", client " << Describe(ClientRect(w));
+        << "outer " << Describe(OuterRect(w)) << ", client " << Describe(ClientArea(g_xdisplay, w));
     EXPECT_TRUE(DrawsTheTrial(first));
     EXPECT_TRUE(TextIs(first, kMessageX, kMessageY, kWaitText));
 
@@ -82,7 +82,7 @@ TEST_F(UnderOpenbox, AltEnterTogglesThePopupAndReturnsTo640x480AtTheOrigin) {
     ASSERT_TRUE(WaitForShot(
         w, "the moved 500 x 400 client", 3000,
         [&](const Shot& s) {
-            Rect c = ClientRect(w);
+            Rect c = ClientArea(g_xdisplay, w);
             return c.x > 100 && c.width == 500 && c.height == 400 && s.width == 500 &&
                    DrawsTheTrial(s);
         },
@@ -92,7 +92,7 @@ TEST_F(UnderOpenbox, AltEnterTogglesThePopupAndReturnsTo640x480AtTheOrigin) {
     ASSERT_TRUE(WaitForShot(
         w, "the borderless 640 x 480 popup at 0, 0", 5000,
         [&](const Shot& s) { return IsPopupAtOrigin(w, s) && DrawsTheTrial(s); }, &s))
-        << "client " << Describe(ClientRect(w));
+        << "client " << Describe(ClientArea(g_xdisplay, w));
     // The square covers its usual pixels of a 640 x 480 client.
     EXPECT_FALSE(ShotPixel(s, 276, 196) == kBlack);
     EXPECT_FALSE(ShotPixel(s, 363, 283) == kBlack);
@@ -103,7 +103,7 @@ TEST_F(UnderOpenbox, AltEnterTogglesThePopupAndReturnsTo640x480AtTheOrigin) {
     ASSERT_TRUE(WaitForShot(
         w, "the framed window, 640 x 480 at 0, 0", 5000,
         [&](const Shot& s) { return IsFramedWindowAtOrigin(w, s) && DrawsTheTrial(s); }, &s))
-        << "outer " << Describe(OuterRect(w)) << ", client " << Describe(ClientRect(w));
+        << "outer " << Describe(OuterRect(w)) << ", client " << Describe(ClientArea(g_xdisplay, w));
 
     // Quitting from full screen works as from the window.
     ASSERT_TRUE(PressKeys("alt+Return"));
@@ -117,12 +117,13 @@ TEST_F(UnderOpenbox, MinimiseAndRestoreCarryOnTheTrial) {
     Shot first;
     WindowId w = Launch(kOpenbox, &first);
     ASSERT_TRUE(w);
-    Rect before = ClientRect(w);
+    Rect before = ClientArea(g_xdisplay, w);
 
     ASSERT_TRUE(MinimiseWindow(w));
     long long deadline = NowMs() + 5000;
-    while (NowMs() < deadline && (WindowShown(w) || WmState(w) != kIconicState)) usleep(10000);
-    ASSERT_FALSE(WindowShown(w)) << "not minimised";
+    while (NowMs() < deadline && (WindowViewable(g_xdisplay, w) || WmState(w) != kIconicState))
+        usleep(10000);
+    ASSERT_FALSE(WindowViewable(g_xdisplay, w)) << "not minimised";
     EXPECT_EQ(WmState(w), kIconicState);
     // Frames go on while minimised (a zero-sized client).
     long long until = NowMs() + 500;
@@ -134,7 +135,7 @@ TEST_F(UnderOpenbox, MinimiseAndRestoreCarryOnTheTrial) {
     ASSERT_TRUE(WaitForShot(
         w, "the restored window drawing the trial", 5000,
         [&](const Shot& s) { return DrawsTheTrial(s); }, &s));
-    EXPECT_TRUE(SameRect(ClientRect(w), before)) << Describe(ClientRect(w));
+    EXPECT_TRUE(ClientArea(g_xdisplay, w) == before) << Describe(ClientArea(g_xdisplay, w));
     // The test ran on meanwhile: the first wait ends and a key is measured.
     ExpectKeyMeasured(w);
 }

@@ -267,7 +267,7 @@ TEST_F(X11Always, AnXDisplayIsUsedWhateverTheEnvironmentAsks) {
     ASSERT_TRUE(StartSession(SessionOptions{}));
     ASSERT_TRUE(
         StartProgramOn(g_displayName.c_str(), {kWaylandDisplay, "SDL_VIDEODRIVER=wayland"}));
-    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
     ASSERT_TRUE(w) << "no window on the X display; screen: " << SaveScreen("no-window");
     // The pointer rests at the centre of the 1024x768 screen, inside the
     // window at the top left: the key reaches it without a focus change.

@@ -276,6 +276,9 @@ TEST(WindowManagers, OneThatCannotStartSaysWhatToInstall) {
         {{"behind a bus", "bus-wm", {"dbus-run-session", "--", "no-such-wm-here"}, {}},
          "no-such-wm-here is not installed (Debian package bus-wm)"},
         {{"present", "coreutils", {"true"}, {}}, ""},
+        {{"unbuilt", nullptr, {"/no/such/quirky_manager", "busy-leave"}, {}},
+         "/no/such/quirky_manager is not built (the tests' own)"},
+        {{"built", nullptr, {"/bin/true"}, {}}, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WindowManagerUnavailable(c.manager), c.says) << c.manager.name;

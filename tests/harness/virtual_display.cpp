@@ -377,6 +377,7 @@ bool StartWindowManager(const DisplayOptions& options, VirtualDisplay* d, std::s
     for (const std::string& arg : manager->argv) argv.push_back(WithHome(arg, home));
     ChildOptions child;
     child.logPath = LogPath(options, *d, (std::string(manager->name) + ".log").c_str());
+    d->windowManagerLog = child.logPath;
     d->windowManager = StartProcess(
         argv,
         ChildEnvironment({"DISPLAY=" + d->name, "HOME=" + home,
@@ -466,6 +467,7 @@ bool StartVirtualDisplay(const DisplayOptions& options, VirtualDisplay* d, std::
 void StopVirtualDisplay(VirtualDisplay* d) {
     StopProcess(d->windowManager, 2000);
     d->windowManager = -1;
+    d->windowManagerLog.clear();
     StopProcess(d->server, 2000);
     d->server = -1;
     if (!d->workDir.empty()) nftw(d->workDir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);

@@ -60,7 +60,8 @@ struct VirtualDisplay {
     std::string name;  // ":N"
     pid_t server = -1;
     pid_t windowManager = -1;
-    std::string workDir;  // private: the manager's home, Xorg's empty config directory
+    std::string windowManagerLog;  // its output, for a failure's message
+    std::string workDir;           // private: the manager's home, Xorg's empty config directory
 };
 
 // Starts the server (and the manager) and waits until they answer: the

@@ -61,6 +61,11 @@ bool WindowViewable(Display* d, WindowId w) {
     return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
+std::string Describe(const Rect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+           "+" + std::to_string(r.y);
+}
+
 Rect ClientArea(Display* d, WindowId w) {
     Rect r = {0, 0, 0, 0};
     XWindowAttributes a;

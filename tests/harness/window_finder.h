@@ -12,10 +12,20 @@ typedef unsigned long WindowId;  // an X window (Xlib's Window)
 
 struct Rect {
     int x, y, width, height;
+    bool operator==(const Rect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+    bool operator!=(const Rect& o) const { return !(*this == o); }
 };
+
+// "640x480+0+0"
+std::string Describe(const Rect& r);
 
 struct Extents {
     int left, right, top, bottom;
+    bool operator==(const Extents& o) const {
+        return left == o.left && right == o.right && top == o.top && bottom == o.bottom;
+    }
 };
 
 // The window with exactly this WM_NAME among the root's windows and their

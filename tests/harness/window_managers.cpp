@@ -49,6 +49,12 @@ const std::vector<WindowManager> kManagers = {
     // ICCCM alone: it names no check window, and is known by its hold on
     // the root's substructure.
     {"twm", "twm", {"twm"}, {}, false},
+    // The tests' own tiling manager, each with one quirk of a real one
+    // (tests/platform/quirky_manager.cpp says which).
+    {"busy", nullptr, {QUORLIN_QUIRKY_MANAGER, "busy-leave"}, {}},
+    {"dropping", nullptr, {QUORLIN_QUIRKY_MANAGER, "drops-fullscreen"}, {}},
+    {"stale", nullptr, {QUORLIN_QUIRKY_MANAGER, "stale-screen"}, {}},
+    {"losing", nullptr, {QUORLIN_QUIRKY_MANAGER, "loses-window"}, {}},
 };
 
 // The program that the command finally runs: past dbus-run-session's "--".
@@ -61,6 +67,7 @@ std::string ProgramOf(const WindowManager& manager) {
 }
 
 bool InPath(const std::string& program) {
+    if (program[0] == '/') return access(program.c_str(), X_OK) == 0;
     const char* path = getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     size_t start = 0;
@@ -86,9 +93,9 @@ const std::vector<WindowManager>& KnownWindowManagers() { return kManagers; }
 
 std::string WindowManagerUnavailable(const WindowManager& manager) {
     for (const std::string& program : {manager.argv[0], ProgramOf(manager)}) {
-        if (!InPath(program)) {
-            return program + " is not installed (Debian package " + manager.package + ")";
-        }
+        if (InPath(program)) continue;
+        if (!manager.package) return program + " is not built (the tests' own)";
+        return program + " is not installed (Debian package " + manager.package + ")";
     }
     return "";
 }

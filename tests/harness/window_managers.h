@@ -1,6 +1,7 @@
 // The window managers that the harness can start on a display of its own:
 // how each starts, what it needs in its fresh home, and the Debian package
-// that brings it. Each runs with its own HOME and XDG_RUNTIME_DIR, so no
+// that brings it (none for the tests' own quirky manager, which the build
+// makes). Each runs with its own HOME and XDG_RUNTIME_DIR, so no
 // user's settings and no other run's session reach it.
 #pragma once
 
@@ -15,7 +16,7 @@ struct ConfigFile {
 
 struct WindowManager {
     const char* name;     // as DisplayOptions::windowManager names it
-    const char* package;  // the Debian package that brings it
+    const char* package;  // the Debian package that brings it; null: the build makes it
     // The command, "$HOME" standing for the fresh home.
     std::vector<std::string> argv;
     std::vector<ConfigFile> files;

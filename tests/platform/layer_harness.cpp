@@ -85,12 +85,16 @@ struct Query {
 
 }  // namespace
 
-Geometry ServerGeometry(const std::string& title) {
+Rect LayerTest::OnServer() const {
     Query q;
-    WindowId w = q.x ? FindTitledWindow(q.x, title.c_str()) : 0;
-    if (!w) return {-1, -1, -1, -1, false};
-    Rect r = ClientArea(q.x, w);
-    return {r.x, r.y, r.width, r.height, WindowViewable(q.x, w)};
+    WindowId w = q.x ? FindTitledWindow(q.x, title_.c_str()) : 0;
+    return w ? ClientArea(q.x, w) : Rect{-1, -1, -1, -1};
+}
+
+bool LayerTest::ShownOnServer() const {
+    Query q;
+    WindowId w = q.x ? FindTitledWindow(q.x, title_.c_str()) : 0;
+    return w && WindowViewable(q.x, w);
 }
 
 Size ScreenSize() {
@@ -100,9 +104,9 @@ Size ScreenSize() {
     return {r.width, r.height};
 }
 
-Extents FrameExtents(const std::string& title) {
+Extents LayerTest::FrameOnServer() const {
     Query q;
-    WindowId w = q.x ? FindTitledWindow(q.x, title.c_str()) : 0;
+    WindowId w = q.x ? FindTitledWindow(q.x, title_.c_str()) : 0;
     return w ? ReadFrameExtents(q.x, w) : Extents{0, 0, 0, 0};
 }
 
@@ -120,6 +124,9 @@ void LayerTest::SetUp() {
 
 void LayerTest::TearDown() {
     LinuxShutdownVideo();
+    if (HasFailure() && !display_.windowManagerLog.empty()) {
+        printf("the window manager's output:\n%s", ReadFile(display_.windowManagerLog).c_str());
+    }
     UnregisterClassA(kTestClass, LinuxInstance());
     StopPrivateDisplay();
 }

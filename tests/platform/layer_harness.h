@@ -19,7 +19,7 @@
 #include "joystick.h"
 #include "layer_teardown.h"
 #include "virtual_display.h"
-#include "window_finder.h"  // Extents
+#include "window_finder.h"  // Rect, Extents
 #include "window_record.h"
 
 const char kTestClass[] = "QUORLIN_LAYER_TEST";
@@ -78,18 +78,8 @@ Uint32 LayerWindowId();
 
 // ---- What the X server says ----------------------------------------------------------
 
-struct Geometry {
-    int x, y, width, height;  // the client area on the screen
-    bool viewable;
-};
-
-// Of the window titled `title`.
-Geometry ServerGeometry(const std::string& title);
-
+// The root window's size.
 Size ScreenSize();
-
-// The frame that the window manager put around the window titled `title`.
-Extents FrameExtents(const std::string& title);
 
 // ---- The fixture -------------------------------------------------------------------
 
@@ -108,7 +98,12 @@ class LayerTest : public ::testing::Test {
     HWND Create(DWORD style = kWindowedStyle, int x = 0, int y = 0, int width = 640,
                 int height = 480);
 
-    Geometry OnServer() const { return ServerGeometry(title_); }
+    // The window titled title_ as the server has it: its client area in
+    // root coordinates (-1s when there is none), whether it is viewable,
+    // and the frame that the window manager put round it.
+    Rect OnServer() const;
+    bool ShownOnServer() const;
+    Extents FrameOnServer() const;
 
     // The title is unique to the process: tests in parallel share a display.
     std::string title_ = "layer test " + std::to_string(getpid());

@@ -51,7 +51,7 @@ TEST_F(DisplayMode, NotOfferedChangesNothingAndThePopupCoversTheTopLeft) {
 
     BecomePopup(hwnd);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
-    Geometry g = OnServer();
+    Rect g = OnServer();
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
@@ -118,7 +118,7 @@ TEST_F(OfferedMode, SwitchesThePrimaryDisplayAndBack) {
             << "the mode alone: without a manager the window needs nothing more";
         BecomePopup(hwnd);
         EXPECT_EQ(ScreenSize(), (Size{640, 480}));
-        Geometry g = OnServer();
+        Rect g = OnServer();
         EXPECT_EQ(g.x, 0);
         EXPECT_EQ(g.y, 0);
         EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
@@ -191,8 +191,8 @@ TEST_F(OfferedModeWithManager, SizeComesBackInsideTheSwitch) {
     BecomeWindow(hwnd);
     EXPECT_EQ(LastReportedSize(), client);
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
-    Extents frame = FrameExtents(title_);
-    Geometry g = OnServer();
+    Extents frame = FrameOnServer();
+    Rect g = OnServer();
     EXPECT_EQ(g.x, frame.left);
     EXPECT_EQ(g.y, frame.top);
     EXPECT_EQ((Size{g.width, g.height}), client);
@@ -217,7 +217,7 @@ TEST_F(NoModeWithManager, PopupOnTheDesktopAndBackToTheFramedWindow) {
     BecomePopup(hwnd);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
     EXPECT_EQ(ScreenSize(), (Size{1024, 768}));
-    Geometry g = OnServer();
+    Rect g = OnServer();
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
 

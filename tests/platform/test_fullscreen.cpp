@@ -2,84 +2,65 @@
 // managers, on Xorg's dummy driver where 640 x 480 really becomes the
 // display's mode: the popup covers the whole mode without a frame, and each
 // way back ends with exactly the window of before. The manager of each row
-// is started here, on the test's own display.
-#include <sys/stat.h>
-
+// is started by the harness (window_managers.cpp), on the test's own display.
 #include "layer_harness.h"
+#include "manager_catch_up.h"
+#include "window_managers.h"
+
+// After the harness: Xlib's macros (None, Bool) clash with gtest's names.
+#include <X11/Xlib.h>
 
 namespace {
 
+// How long the window is watched for what no request of its own orders: a
+// manager's own leave of full screen (KWin's now and then, the dropping
+// one's) comes on the manager's clock, and the late answer of a manager
+// that answers no catch-up probe cannot be waited for.
+const Uint32 kWatchMs = 300;
+// How long a manager may take to answer the catch-up probe: at the start,
+// idle, and then after the window's requests.
+const int kIdleCatchUpMs = 2000;
+const int kCatchUpMs = 5000;
+
 struct ManagerRow {
-    const char* name;
-    std::vector<std::string> command;  // started with a fresh home
+    const char* name;  // the harness's manager (window_managers.cpp)
     // Why the row matters: what the manager did to the window.
     const char* why;
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
-// The first two are installed for the tests, and the last is the tests'
-// own; the others run where they are.
+// The first two are installed for the tests, and the last four are the
+// tests' own quirky manager; the others run where they are.
 const ManagerRow kManagers[] = {
-    {"openbox", {"openbox", "--sm-disable"}, "the tests' own manager"},
+    {"openbox", "the tests' own manager"},
     {"icewm",
-     {"icewm"},
      "keeps its frame on a framed window already covering the monitor that full screen fills"},
-    {"fluxbox", {"fluxbox"}, "put the window back shifted by its frame"},
-    {"xfwm4", {"dbus-run-session", "--", "xfwm4"}, "put the window back shifted by its frame"},
-    {"metacity",
-     {"dbus-run-session", "--", "metacity", "--replace"},
-     "put the window back shifted by its frame now and then"},
-    {"mutter",
-     {"dbus-run-session", "--", "mutter", "--x11", "--replace"},
-     "takes an unframed window as large as the monitor for full screen"},
-    {"i3",
-     {"i3"},
-     "tiles the window, tells no frame and answers no request with the rectangle asked for",
+    {"fluxbox", "put the window back shifted by its frame"},
+    {"xfwm4", "put the window back shifted by its frame"},
+    {"metacity", "put the window back shifted by its frame now and then"},
+    {"mutter", "takes an unframed window as large as the monitor for full screen"},
+    {"i3", "tiles the window, tells no frame and answers no request with the rectangle asked for",
      false},
-    {"kwin",
-     {"dbus-run-session", "--", "kwin_x11"},
-     "now and then puts a window that has just left full screen back into it"},
+    {"kwin", "now and then puts a window that has just left full screen back into it"},
     {"busy",
-     {QUIRKY_MANAGER, "busy-leave"},
      "tiles the window and, busy with the leave of full screen for a while (as Sway is), "
      "answers every request with the full-screen rectangle meanwhile",
      false},
     {"dropping",
-     {QUIRKY_MANAGER, "drops-fullscreen"},
      "takes the window out of full screen by itself a moment after it gave it (as KWin "
      "now and then does just after the mode changed)",
      false},
     {"stale",
-     {QUIRKY_MANAGER, "stale-screen"},
      "sizes the full-screen window to the screen as it was before the mode change (as "
      "Blackbox and herbstluftwm do)",
      false},
     {"losing",
-     {QUIRKY_MANAGER, "loses-window"},
      "unmaps the window when asked for full screen, keeps it in its normal state and "
      "answers no request to map it again (as pekwm now and then does)",
      false},
 };
 
 void PrintTo(const ManagerRow& row, std::ostream* os) { *os << row.name; }
-
-// The manager's own program, not its launcher.
-const std::string& ProgramOf(const ManagerRow& row) {
-    return row.command[0] == "dbus-run-session" ? row.command[2] : row.command[0];
-}
-
-std::string PathOf(const std::string& program) {
-    if (program[0] == '/') return access(program.c_str(), X_OK) == 0 ? program : "";
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    for (size_t at = 0; at <= path.size();) {
-        size_t end = path.find(':', at);
-        if (end == std::string::npos) end = path.size();
-        std::string candidate = path.substr(at, end - at) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        at = end + 1;
-    }
-    return "";
-}
 
 DEVMODEA Mode640x480() {
     DEVMODEA mode;
@@ -92,22 +73,17 @@ DEVMODEA Mode640x480() {
     return mode;
 }
 
-struct Rectangle {
-    Geometry client;
+// The window as the server has it: its client area and its frame.
+struct Placement {
+    Rect client;
     Extents frame;
+    bool operator==(const Placement& o) const { return client == o.client && frame == o.frame; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Rectangle& r) {
-    return os << "client " << r.client.width << "x" << r.client.height << " at " << r.client.x
-              << "," << r.client.y << ", frame " << r.frame.left << "," << r.frame.right << ","
-              << r.frame.top << "," << r.frame.bottom;
-}
-
-bool operator==(const Rectangle& a, const Rectangle& b) {
-    return a.client.x == b.client.x && a.client.y == b.client.y &&
-           a.client.width == b.client.width && a.client.height == b.client.height &&
-           a.frame.left == b.frame.left && a.frame.right == b.frame.right &&
-           a.frame.top == b.frame.top && a.frame.bottom == b.frame.bottom;
+std::ostream& operator<<(std::ostream& os, const Placement& p) {
+    return os << "client " << p.client.width << "x" << p.client.height << " at " << p.client.x
+              << "," << p.client.y << ", frame " << p.frame.left << "," << p.frame.right << ","
+              << p.frame.top << "," << p.frame.bottom;
 }
 
 class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<ManagerRow> {
@@ -117,65 +93,60 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
         std::string why = ModeSwitchingUnavailable();
         if (!why.empty()) GTEST_SKIP() << "no X server that switches modes here: " << why;
         const ManagerRow& row = GetParam();
-        if (PathOf(ProgramOf(row)).empty()) {
-            GTEST_SKIP() << row.name << " is not installed here (tools/install-deps.sh test)";
+        const WindowManager* manager = FindWindowManager(row.name);
+        ASSERT_NE(manager, nullptr) << row.name << " is not among the harness's managers";
+        why = WindowManagerUnavailable(*manager);
+        if (!why.empty()) {
+            GTEST_SKIP() << row.name << " cannot run here: " << why
+                         << " (tools/install-deps.sh test)";
         }
-        ASSERT_TRUE(UsePrivateDisplay(kModeSwitchingXorg));
-        home_ = std::string("/tmp/quorlin-manager-home-") + std::to_string(getpid());
-        mkdir(home_.c_str(), 0700);
-        // Without a wallpaper tool Fluxbox pops a message at every mode change.
-        mkdir((home_ + "/.fluxbox").c_str(), 0700);
-        FILE* overlay = fopen((home_ + "/.fluxbox/overlay").c_str(), "w");
-        if (overlay) {
-            fputs("background: none\n", overlay);
-            fclose(overlay);
-        }
-        // i3's own configuration binds Alt+Enter and starts a wizard.
-        mkdir((home_ + "/.config").c_str(), 0700);
-        mkdir((home_ + "/.config/i3").c_str(), 0700);
-        FILE* i3 = fopen((home_ + "/.config/i3/config").c_str(), "w");
-        if (i3) {
-            fputs("# i3 config file (v4)\nfont pango:monospace 8\nbindsym Mod4+q kill\n", i3);
-            fclose(i3);
-        }
-        // Its output goes to a file of its own: a bus daemon that outlives
-        // the manager would otherwise hold the test runner's pipe open.
-        ChildOptions options;
-        options.logPath = home_ + "/manager.log";
-        manager_ = StartProcess(
-            row.command,
-            ChildEnvironment({std::string("DISPLAY=") + getenv("DISPLAY"), "HOME=" + home_,
-                              "XDG_CONFIG_HOME=" + home_ + "/.config"}),
-            options);
-        ASSERT_GT(manager_, 0);
-        long long deadline = NowMs() + 15000;
-        while (!WindowManagerRunning(getenv("DISPLAY")) && NowMs() < deadline) {
-            ASSERT_TRUE(IsRunning(manager_)) << row.name << " ended at its start";
-            usleep(20000);
-        }
-        ASSERT_TRUE(WindowManagerRunning(getenv("DISPLAY"))) << row.name << " did not start";
+        DisplayOptions options = kModeSwitchingXorg;
+        options.windowManager = row.name;
+        ASSERT_TRUE(UsePrivateDisplay(options));
+        // Some list the probe's request and never answer it (Fluxbox):
+        // asked once while idle, which way this one goes.
+        x_ = XOpenDisplay(nullptr);
+        ASSERT_NE(x_, nullptr);
+        answersProbe_ =
+            ManagerAnswersCatchUpProbe(x_) && WaitForManagerToCatchUp(x_, kIdleCatchUpMs);
+        printf("%s %s\n", row.name,
+               answersProbe_ ? "answers the catch-up probe"
+                             : "answers no catch-up probe: watched for late answers instead");
     }
 
     void TearDown() override {
-        LinuxShutdownVideo();
-        if (manager_ > 0) StopProcess(manager_, 2000);
-        if (HasFailure())
-            printf("%s's output:\n%s", GetParam().name, ReadFile(home_ + "/manager.log").c_str());
-        if (!home_.empty()) RunTool({"rm", "-rf", home_}, {}, "/dev/null", 10000);
+        if (x_) XCloseDisplay(x_);
         LayerTest::TearDown();
     }
 
-    Rectangle Now() const { return {OnServer(), FrameExtents(title_)}; }
+    // Pumps the loop until the manager has answered every request sent so
+    // far, and the layer's own answers to those: a late answer of the
+    // manager comes before its answer to the probe. Where the manager
+    // answers no probe, the window is watched a while instead.
+    void PumpUntilManagerCaughtUp() {
+        if (!answersProbe_) {
+            PumpUntil([] { return false; }, kWatchMs);
+            return;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            DrainMessages();
+            EXPECT_TRUE(WaitForManagerToCatchUp(x_, kCatchUpMs))
+                << "the manager did not answer the catch-up probe within " << kCatchUpMs << " ms";
+        }
+        DrainMessages();
+    }
 
-    pid_t manager_ = -1;
-    std::string home_;
+    Placement Now() const { return {OnServer(), FrameOnServer()}; }
+
+    Display* x_ = nullptr;  // the test's own connection, for the probe
+    bool answersProbe_ = false;
 };
 
 TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
     SCOPED_TRACE(GetParam().why);
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
-    Rectangle before = Now();
+    Placement before = Now();
     if (GetParam().tellsFrame) {
         ASSERT_GT(before.frame.top, 0) << "the manager frames the window";
     }
@@ -197,15 +168,15 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
         // screen).
         bool covers = PumpUntil(
             [&] {
-                Geometry g = OnServer();
+                Rect g = OnServer();
                 return g.x == 0 && g.y == 0 && g.width == 640 && g.height == 480;
             },
             3000);
         EXPECT_TRUE(covers) << Now();
         EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
-        // Given a moment in which a manager's own leave would take it out.
-        PumpUntil([] { return false; }, 300);
-        Geometry held = OnServer();
+        // Watched for a manager's own leave, which would take it out.
+        PumpUntil([] { return false; }, kWatchMs);
+        Rect held = OnServer();
         EXPECT_TRUE(held.x == 0 && held.y == 0 && held.width == 640 && held.height == 480)
             << "out of full screen a moment later: " << Now();
         EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
@@ -216,8 +187,8 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
         EXPECT_EQ(ScreenSize(), (Size{1280, 1024}));
         EXPECT_EQ(LastReportedSize(), client);
-        // Given a moment in which a late answer of the manager would move it.
-        PumpUntil([] { return false; }, 300);
+        // Past any late answer of the manager, which would move it.
+        PumpUntilManagerCaughtUp();
         EXPECT_EQ(Now(), before);
         EXPECT_EQ(LastReportedSize(), client);
     }

@@ -468,7 +468,7 @@ class UnmanagedFocus : public RealKeys {
         std::string at = ToolOutput({"xdotool", "getmouselocation"});
         int x = -1, y = -1;
         ASSERT_EQ(sscanf(at.c_str(), "x:%d y:%d", &x, &y), 2) << at;
-        Geometry g = OnServer();
+        Rect g = OnServer();
         ASSERT_TRUE(x >= g.x + g.width || y >= g.y + g.height)
             << "the pointer is in the window: " << at;
     }

@@ -111,10 +111,10 @@ TEST_F(Window, HiddenWindowIsSizedAtCreationAndShownLater) {
     HWND hwnd = Create(WS_OVERLAPPEDWINDOW);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
-    EXPECT_FALSE(OnServer().viewable);
+    EXPECT_FALSE(ShownOnServer());
 
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "it was hidden";
-    EXPECT_TRUE(OnServer().viewable);
+    EXPECT_TRUE(ShownOnServer());
     EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWDEFAULT));
 }
 
@@ -123,12 +123,12 @@ bool XWindowOf(Display** display, XID* window);
 TEST_F(Window, OpensAtTheTopLeftWithTheExactTitle) {
     title_ = "OpenGL - Quorlin 1.0    Velmardi " + std::to_string(getpid());
     ASSERT_NE(Create(), nullptr);
-    Geometry g = OnServer();
+    Rect g = OnServer();
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ(g.width, 640);
     EXPECT_EQ(g.height, 480);
-    EXPECT_TRUE(g.viewable);
+    EXPECT_TRUE(ShownOnServer());
     // Asked of the window itself: a search by name walks every window of
     // the shared display, and fails when another test's goes meanwhile.
     Display* display = nullptr;
@@ -206,7 +206,7 @@ TEST_F(Window, PositionMovesSizesAndReportsTheSizeBeforeReturning) {
     g_records.clear();
     EXPECT_TRUE(SetWindowPos(hwnd, HWND_TOP, 30, 40, 300, 200, 0));
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{300, 200}}));
-    Geometry g = OnServer();
+    Rect g = OnServer();
     EXPECT_EQ(g.x, 30);
     EXPECT_EQ(g.y, 40);
     EXPECT_EQ(g.width, 300);
@@ -297,12 +297,12 @@ class WindowWithManager : public LayerTest {
 TEST_F(WindowWithManager, ClientIsTheOuterSizeLessTheFrame) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
-    Extents frame = FrameExtents(title_);
+    Extents frame = FrameOnServer();
     ASSERT_GT(frame.top, 0) << "openbox frames the window";
     Size client = {640 - frame.left - frame.right, 480 - frame.top - frame.bottom};
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{client})) << "one WM_SIZE, already fitted";
     EXPECT_FALSE(RecordsOf(WM_SIZE)[0].contextCurrent);
-    Geometry g = OnServer();
+    Rect g = OnServer();
     EXPECT_EQ(g.x, frame.left) << "the frame's corner at 0, 0";
     EXPECT_EQ(g.y, frame.top);
     EXPECT_EQ((Size{g.width, g.height}), client);
@@ -320,7 +320,7 @@ TEST_F(WindowWithManager, ClientIsTheOuterSizeLessTheFrame) {
 TEST_F(WindowWithManager, PopupHasNoFrameAndTheWindowGetsItsFrameBack) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
-    Extents frame = FrameExtents(title_);
+    Extents frame = FrameOnServer();
     ASSERT_GT(frame.top, 0);
     Size client = {640 - frame.left - frame.right, 480 - frame.top - frame.bottom};
 
@@ -330,9 +330,9 @@ TEST_F(WindowWithManager, PopupHasNoFrameAndTheWindowGetsItsFrameBack) {
         SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
         EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}}));
-        Extents none = FrameExtents(title_);
+        Extents none = FrameOnServer();
         EXPECT_EQ(none.left + none.right + none.top + none.bottom, 0);
-        Geometry g = OnServer();
+        Rect g = OnServer();
         EXPECT_EQ(g.x, 0);
         EXPECT_EQ(g.y, 0);
         EXPECT_EQ((Size{g.width, g.height}), (Size{640, 480}));
@@ -341,7 +341,7 @@ TEST_F(WindowWithManager, PopupHasNoFrameAndTheWindowGetsItsFrameBack) {
         SetWindowLongA(hwnd, GWL_STYLE, kWindowedStyle);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 640, 480, 0);
         EXPECT_EQ(ReportedSizes(), (std::vector<Size>{client}));
-        Extents again = FrameExtents(title_);
+        Extents again = FrameOnServer();
         EXPECT_EQ(again.top, frame.top);
         EXPECT_EQ(again.bottom, frame.bottom);
         g = OnServer();
@@ -407,9 +407,9 @@ TEST_F(WindowWithManager, StyleChangeWhileJustMinimisedWaitsForTheRestore) {
     HWND hwnd = Create();
     ASSERT_NE(hwnd, nullptr);
     DrainMessages();
-    ASSERT_GT(FrameExtents(title_).top, 0);
+    ASSERT_GT(FrameOnServer().top, 0);
     Minimise();
-    ASSERT_FALSE(OnServer().viewable);
+    ASSERT_FALSE(ShownOnServer());
     {
         Watchdog watchdog("SetWindowLongA on a minimised window");
         SetWindowLongA(hwnd, GWL_STYLE, kPopupStyle);
@@ -418,8 +418,8 @@ TEST_F(WindowWithManager, StyleChangeWhileJustMinimisedWaitsForTheRestore) {
     Restore();
     ASSERT_TRUE(PumpUntil(
         [this] {
-            Extents e = FrameExtents(title_);
-            return OnServer().viewable && e.left + e.right + e.top + e.bottom == 0;
+            Extents e = FrameOnServer();
+            return ShownOnServer() && e.left + e.right + e.top + e.bottom == 0;
         },
         3000))
         << "the popup has no frame once restored";
@@ -441,7 +441,7 @@ TEST_F(Window, FocusRequestForAnUnmappedWindowIsHarmless) {
     XSync(display, False);
     XMapWindow(display, window);
     XSync(display, False);
-    EXPECT_TRUE(PumpUntil([this] { return OnServer().viewable; }, 3000));
+    EXPECT_TRUE(PumpUntil([this] { return ShownOnServer(); }, 3000));
 }
 
 TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
@@ -459,7 +459,7 @@ TEST_F(WindowWithManager, CloseFromTheManagerIsOneWmClose) {
     std::vector<Record> closes = RecordsOf(WM_CLOSE);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].hwnd, hwnd);
-    EXPECT_TRUE(OnServer().viewable) << "the window stays until the program ends it";
+    EXPECT_TRUE(ShownOnServer()) << "the window stays until the program ends it";
 }
 
 // The X server is asked whether a manager runs: the root window names a
@@ -542,7 +542,7 @@ TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
     signaller.join();
     EXPECT_TRUE(mapRequested) << "the window was never asked to be mapped";
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_FALSE(OnServer().viewable);
+    EXPECT_FALSE(ShownOnServer());
     std::vector<MSG> taken = DrainMessages();
     ASSERT_FALSE(taken.empty());
     EXPECT_EQ(taken[0].message, (UINT)WM_CLOSE);
@@ -663,7 +663,7 @@ TEST_F(Window, NextWindowStartsAfreshWhereTheLastEnded) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(ReportedSizes(), (std::vector<Size>{{640, 480}})) << "its own WM_SIZE, not minimised";
     EXPECT_FALSE(ShowWindow(next, SW_SHOWDEFAULT)) << "it was hidden";
-    EXPECT_TRUE(OnServer().viewable) << "its first show maps it";
+    EXPECT_TRUE(ShownOnServer()) << "its first show maps it";
     hdc = GetDC(next);
     rc = MakeCurrentContext(hdc);
     ASSERT_NE(rc, nullptr) << "a pixel format of its own";

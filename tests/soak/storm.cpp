@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "client_message.h"
+#include "manager_catch_up.h"
 #include "screen.h"
 #include "session.h"
 
@@ -103,38 +104,11 @@ void RestoreWindow(WindowId w) {
     XSync(g_xdisplay, False);
 }
 
-bool WaitForManagerToCatchUp(int timeoutMs) {
-    if (!WindowManagerRunning(g_displayName) ||
-        !ManagerSupports(g_xdisplay, "_NET_REQUEST_FRAME_EXTENTS")) {
-        return true;
-    }
-    Window root = DefaultRootWindow(g_xdisplay);
-    Window probe = XCreateSimpleWindow(g_xdisplay, root, 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(g_xdisplay, probe, PropertyChangeMask);
-    Atom extents = XInternAtom(g_xdisplay, "_NET_FRAME_EXTENTS", False);
-    bool answered = SendClientMessage(g_xdisplay, root, probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
-    long long end = NowMs() + timeoutMs;
-    while (answered) {
-        XEvent e;
-        if (XCheckWindowEvent(g_xdisplay, probe, PropertyChangeMask, &e) &&
-            e.xproperty.atom == extents) {
-            break;
-        }
-        if (NowMs() >= end)
-            answered = false;
-        else
-            usleep(5000);
-    }
-    XDestroyWindow(g_xdisplay, probe);
-    XSync(g_xdisplay, False);
-    return answered;
-}
-
 void SettleWindow(WindowId w) {
     // The manager may be far behind the storm: its last minimise would
     // come after the restore below.
     long long stormEnd = NowMs();
-    if (WaitForManagerToCatchUp(60000)) {
+    if (WaitForManagerToCatchUp(g_xdisplay, 60000)) {
         printf("the manager caught up with the storm %lld ms after it\n", NowMs() - stormEnd);
     } else {
         printf("the manager did not catch up with the storm within 60 s\n");
@@ -153,7 +127,7 @@ void SettleWindow(WindowId w) {
     // The storm's resizes and full-screen switches may leave it partly off
     // the screen, where nothing of it can be read back: it is put where all
     // of it shows, as a user would drag it back.
-    printf("the window after the storm: %s\n", Describe(ClientRect(w)).c_str());
+    printf("the window after the storm: %s\n", Describe(ClientArea(g_xdisplay, w)).c_str());
     XMoveResizeWindow(g_xdisplay, w, 100, 100, 640, 480);
     XSync(g_xdisplay, False);
 }

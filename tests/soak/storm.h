@@ -20,12 +20,6 @@ void RunStorm(WindowId w, int durationMs, uint32_t seed, StormCounts* counts);
 // manager where one runs.
 void RestoreWindow(WindowId w);
 
-// The window manager has taken every request sent before the call (the
-// storm's minimises among them): a request of the call's own that the
-// manager answers has come back. True at once without a manager or where
-// it answers no _NET_REQUEST_FRAME_EXTENTS; false after timeoutMs.
-bool WaitForManagerToCatchUp(int timeoutMs);
-
 // Once the manager has caught up, restores w and gives it its first size again, all of it on the
 // screen, so that the text lines can be read whatever the storm left.
 void SettleWindow(WindowId w);

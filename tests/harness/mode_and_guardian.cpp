@@ -1,4 +1,4 @@
-#include "display_mode.h"
+#include "mode_and_guardian.h"
 
 // After the harness's headers: Xlib's macros clash with gtest's names.
 #include <X11/Xatom.h>
@@ -86,17 +86,8 @@ Rect PrimaryMode() {
     return mode;
 }
 
-Rect ScreenArea() {
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(g_xdisplay, DefaultRootWindow(g_xdisplay), &root, &x, &y, &width, &height, &border,
-                 &depth);
-    return Rect{0, 0, (int)width, (int)height};
-}
-
 std::string DescribeMode() {
-    Rect screen = ScreenArea();
+    Rect screen = RootArea(g_xdisplay);
     return Describe(PrimaryMode()) + " on a " + std::to_string(screen.width) + "x" +
            std::to_string(screen.height) + " screen";
 }

@@ -13,8 +13,6 @@
 // The primary output's CRTC: its mode's size and its position. Zero sizes
 // when there is no RandR 1.2 or the output is off.
 Rect PrimaryMode();
-// The screen (the root window) in pixels.
-Rect ScreenArea();
 // "640x480+0+0 on a 640x480 screen", for messages.
 std::string DescribeMode();
 

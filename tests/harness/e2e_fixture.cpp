@@ -92,7 +92,7 @@ WindowId E2eTest::Launch(const SessionOptions& options, Shot* first) {
     if (!StartSession(options)) return 0;
     startedMs_ = NowMs();
     if (!StartProgram()) return 0;
-    WindowId w = WaitForWindow(kProgramTitle, StartupTimeoutMs());
+    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
     if (!w) {
         ADD_FAILURE() << "no window titled \"" << kProgramTitle
                       << "\"; screen: " << SaveScreen("no-window");

@@ -28,25 +28,10 @@ bool OwnFrame(Extents* frame) {
 // The frame round the client: the platform's own, else the manager's.
 Extents WindowFrame(Window w) {
     Extents own;
-    return OwnFrame(&own) ? own : FrameExtents(w);
+    return OwnFrame(&own) ? own : ReadFrameExtents(g_xdisplay, w);
 }
 
 }  // namespace
-
-bool SameRect(const Rect& a, const Rect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-std::string Describe(const Rect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
-Window FindWindowByTitle(const char* title) { return FindTitledWindow(g_xdisplay, title); }
-
-Window WaitForWindow(const char* title, int timeoutMs) {
-    return WaitForTitledWindow(g_xdisplay, title, timeoutMs, g_programPid);
-}
 
 std::string WindowName(Window w) {
     char* name = nullptr;
@@ -75,8 +60,6 @@ std::string NetWmName(Window w) {
     return result;
 }
 
-bool WindowShown(Window w) { return WindowViewable(g_xdisplay, w); }
-
 bool InClientList(Window w) {
     long clients[256];
     int n = ReadLongProperty(g_xdisplay, DefaultRootWindow(g_xdisplay), "_NET_CLIENT_LIST",
@@ -93,12 +76,8 @@ int WmState(Window w) {
     return ReadLongProperty(g_xdisplay, w, "WM_STATE", type, state, 2) >= 1 ? (int)state[0] : 0;
 }
 
-Rect ClientRect(Window w) { return ClientArea(g_xdisplay, w); }
-
-Extents FrameExtents(Window w) { return ReadFrameExtents(g_xdisplay, w); }
-
 Rect OuterRect(Window w) {
-    Rect r = ClientRect(w);
+    Rect r = ClientArea(g_xdisplay, w);
     Extents f = WindowFrame(w);
     return Rect{r.x - f.left, r.y - f.top, r.width + f.left + f.right, r.height + f.top + f.bottom};
 }
@@ -107,8 +86,6 @@ Rect ClientOf(Window w, int x, int y, int width, int height) {
     Extents f = WindowFrame(w);
     return Rect{x + f.left, y + f.top, width - f.left - f.right, height - f.top - f.bottom};
 }
-
-Rect ScreenRect() { return RootArea(g_xdisplay); }
 
 namespace {
 
@@ -126,8 +103,8 @@ bool g_captureWindowContents = false;
 void CaptureWindowContents(bool on) { g_captureWindowContents = on; }
 
 bool Capture(Window w, Shot* shot) {
-    if (!WindowShown(w)) return false;
-    Rect client = ClientRect(w);
+    if (!WindowViewable(g_xdisplay, w)) return false;
+    Rect client = ClientArea(g_xdisplay, w);
     if (client.width <= 0 || client.height <= 0) return false;
     shot->timeMs = NowMs();
     shot->beforeMs = 0;
@@ -135,7 +112,7 @@ bool Capture(Window w, Shot* shot) {
     shot->height = client.height;
     shot->rgb.assign((size_t)client.width * (size_t)client.height * 3, 0);
     // Only the part on the screen can be read; the rest stays black.
-    Rect screen = ScreenRect();
+    Rect screen = RootArea(g_xdisplay);
     int x0 = client.x < 0 ? 0 : client.x, y0 = client.y < 0 ? 0 : client.y;
     int x1 = client.x + client.width, y1 = client.y + client.height;
     if (x1 > screen.width) x1 = screen.width;
@@ -162,7 +139,7 @@ Rgb ShotPixel(const Shot& shot, int x, int y) {
 std::string SaveScreen(const std::string& name) {
     std::string path = TestOutputDir() + "/" + name + ".png";
     if (!g_xdisplay) return "";
-    Rect screen = ScreenRect();
+    Rect screen = RootArea(g_xdisplay);
     std::vector<unsigned char> rgb((size_t)screen.width * (size_t)screen.height * 3, 0);
     if (!ReadRoot(0, 0, screen.width, screen.height, rgb.data(), 0, 0, screen.width)) return "";
     return WritePngFile(path.c_str(), screen.width, screen.height, kPngRgb, rgb.data()) ? path : "";

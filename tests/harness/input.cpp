@@ -58,7 +58,7 @@ bool PointerAt(int* x, int* y) {
 bool PointerOver(Window w) {
     int x = 0, y = 0;
     if (!PointerAt(&x, &y)) return false;
-    Rect c = ClientRect(w);
+    Rect c = ClientArea(g_xdisplay, w);
     return x >= c.x && y >= c.y && x < c.x + c.width && y < c.y + c.height;
 }
 
@@ -94,7 +94,7 @@ bool WaitForKeyboard(Window w, int timeoutMs, std::string* why) {
     while (!KeysReach(w)) {
         if (NowMs() >= deadline) {
             *why = "keys go elsewhere: " + DescribeFocus() + ", the window at " +
-                   Describe(ClientRect(w));
+                   Describe(ClientArea(g_xdisplay, w));
             return false;
         }
         usleep(10000);
@@ -122,13 +122,13 @@ bool KeyDown(const char* key) { return Xdotool({"keydown", key}); }
 bool KeyUp(const char* key) { return Xdotool({"keyup", key}); }
 
 bool MovePointer(Window w, int x, int y) {
-    Rect client = ClientRect(w);
+    Rect client = ClientArea(g_xdisplay, w);
     return Xdotool(
         {"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y)});
 }
 
 bool MouseDown(Window w, int x, int y) {
-    Rect client = ClientRect(w);
+    Rect client = ClientArea(g_xdisplay, w);
     return Xdotool({"mousemove", "--sync", std::to_string(client.x + x),
                     std::to_string(client.y + y), "mousedown", "1"});
 }
@@ -138,7 +138,7 @@ bool MouseUp() { return Xdotool({"mouseup", "1"}); }
 bool ClickTogether(Window w, int x, int y) {
     // xdotool's click waits between the press and the release; XTEST here
     // does not.
-    Rect client = ClientRect(w);
+    Rect client = ClientArea(g_xdisplay, w);
     if (!XTestFakeMotionEvent(g_xdisplay, -1, client.x + x, client.y + y, CurrentTime)) {
         return false;
     }
@@ -181,7 +181,7 @@ bool WmCloseWindow(Window w) {
 
 bool ClickCloseBox(WindowId w) {
     Rect outer = OuterRect(w);
-    Extents frame = FrameExtents(w);
+    Extents frame = ReadFrameExtents(g_xdisplay, w);
     if (frame.top <= 0) return false;
     int x = outer.x + outer.width - frame.right - 10;
     int y = outer.y + frame.top / 2;

@@ -19,9 +19,6 @@ enum { kNormalState = 1, kIconicState = 3 };  // ICCCM's WM_STATE values
 
 extern const char kProgramTitle[];  // the title the program's window must carry
 
-bool SameRect(const Rect& a, const Rect& b);
-std::string Describe(const Rect& r);  // "640x480+0+0"
-
 // A picture of the client area.
 // The screen showed it at some moment from timeMs to doneMs; beforeMs is set
 // by the waits (WaitForShot): the last moment they saw it not yet there.
@@ -33,30 +30,17 @@ struct Shot {
     std::vector<unsigned char> rgb;  // rows top first, 3 bytes per pixel
 };
 
-// The top-level window with exactly this WM_NAME, or 0.
-WindowId FindWindowByTitle(const char* title);
-
-// Polls for it; 0 when it does not appear within timeoutMs.
-WindowId WaitForWindow(const char* title, int timeoutMs);
-
 std::string WindowName(WindowId w);  // WM_NAME
 std::string NetWmName(WindowId w);   // _NET_WM_NAME (UTF-8), empty when unset
-bool WindowShown(WindowId w);
-bool InClientList(WindowId w);  // among the windows the window manager manages
-int WmState(WindowId w);        // WM_STATE: kNormalState, kIconicState, 0 when unset
+bool InClientList(WindowId w);       // among the windows the window manager manages
+int WmState(WindowId w);             // WM_STATE: kNormalState, kIconicState, 0 when unset
 
-// The client area in root coordinates.
-Rect ClientRect(WindowId w);
-// _NET_FRAME_EXTENTS of the window manager's frame; zero without one.
-Extents FrameExtents(WindowId w);
 // The whole window: the client area and the frame round it, the platform's
 // own (QUORLIN_E2E_OWN_FRAME) where it has one, else the manager's.
 Rect OuterRect(WindowId w);
 // Where the client of a window at x, y with the outer size width x height
 // lies, with the frame that w has now.
 Rect ClientOf(WindowId w, int x, int y, int width, int height);
-// The root window's size.
-Rect ScreenRect();
 
 // Reads the client area of w; false when it is not on screen.
 bool Capture(WindowId w, Shot* shot);
