@@ -10,8 +10,8 @@
 #include "settle.h"
 #include "video.h"
 #include "window_create.h"
+#include "window_place.h"
 #include "window_record.h"
-#include "window_style.h"
 #include "x11_focus.h"
 #include "x11_guard.h"
 #include "x11_query.h"
@@ -68,7 +68,7 @@ void ShowForTheFirstTime() {
 // it; the layer maps the window itself, so the window's first SHOWN event,
 // like every later one, takes it here.
 void LinuxTakeFocusUnmanaged() {
-    if (g_window.sdl && g_window.shown && !g_window.managed) LinuxRequestFocus(g_window.sdl);
+    if (g_window.sdl && g_window.shown && !LinuxWindowManaged()) LinuxRequestFocus(g_window.sdl);
 }
 
 namespace {
@@ -92,7 +92,7 @@ void LinuxFollowWindowManager() {
     if (!g_window.sdl || !g_window.shown) return;
     LinuxWatchWindowManager(g_window.sdl);
     bool present = LinuxWindowManagerPresent(g_window.sdl);
-    if (present == g_window.managed) return;
+    if (present == LinuxWindowManaged()) return;
     LinuxNoteWindowManager(present);
     if (present) {
         // A manager that starts later adopts the window but gives it no
@@ -160,7 +160,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     LinuxMakeTopLevel(g_window.sdl, LinuxIsBordered((LONG)style));
 
     g_window.proc = g_class.proc;
-    g_window.style = (LONG)style & ~WS_VISIBLE;
+    LinuxPlaceNewWindow((LONG)style);
     g_window.createX = x;
     g_window.createY = y;
     g_window.createWidth = width;
