@@ -3,8 +3,9 @@
 // manager reports (SDL_GetWindowBordersSize); without a window manager there
 // is none and the two rectangles are the same.
 //
-// The corrections, each applied in Correct() alone, and what the X server
-// shows that calls for it (never the manager's name):
+// The corrections, each applied in Correct() alone (but the last, noted at
+// each placing), and what the X server shows that calls for it (never the
+// manager's name):
 // - kUnmaximize: the window is maximised (_NET_WM_STATE's MAXIMIZED_*, as
 //   SDL reads it) when it is to be placed: pekwm marks it so on each leave.
 // - kLeaveStrayFullscreen: a windowed window whose _NET_WM_STATE holds
@@ -28,6 +29,9 @@
 // - kTakeFromManager: no manager names itself (no _NET_SUPPORTING_WM_CHECK)
 //   but a client holds the root's substructure (twm): the manager frames the
 //   window and knows no full screen.
+// - kFrameFromGeometry: no manager names itself, but the window's parent is
+//   not the root (twm's frame): the frame is the frame window's geometry
+//   around the client, and the window is placed as under a manager.
 #include "window_place.h"
 
 #include "randr_mode.h"
@@ -70,6 +74,11 @@ struct Place {
     unsigned managerAnswers;
     LinuxFrame borderedFrame;  // its frame of a bordered style, once borderedFrameKnown
     bool borderedFrameKnown;
+    // A manager that names itself nowhere but frames the window all the same
+    // (twm): its frame, read from the frame window's real geometry at each
+    // placing, whatever the style (it honours no hints for it).
+    bool framedUnnamed;
+    LinuxFrame unnamedFrame;
 
     // The outer rectangle the window was last placed at (once placed).
     bool placed;
@@ -161,6 +170,15 @@ LinuxFrame SdlFrame() {
     return frame;
 }
 
+// The frame the window has now: the one the manager tells, or the one the
+// frame window's geometry shows under a manager that tells none.
+LinuxFrame FrameNow() {
+    LinuxFrame frame = {0, 0, 0, 0};
+    if (g_place.managed || !g_place.framedUnnamed) return SdlFrame();
+    LinuxParentFrame(g_window.sdl, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    return frame;
+}
+
 bool HasFrame() { return !(SdlFrame() == LinuxFrame{0, 0, 0, 0}); }
 
 // A manager that tells frames may tell one of no width (herbstluftwm's
@@ -199,16 +217,18 @@ bool CoversTheMode() {
 }
 
 // The frame that the window's style gets: none for a popup or without a
-// manager, the manager's bordered frame otherwise.
+// manager, the manager's bordered frame otherwise; the frame it has under a
+// manager that names itself nowhere.
 LinuxFrame ExpectedFrame() {
     LinuxFrame none = {0, 0, 0, 0};
-    if (!g_place.managed || !LinuxIsBordered(g_place.style)) return none;
+    if (!g_place.managed) return g_place.framedUnnamed ? g_place.unnamedFrame : none;
+    if (!LinuxIsBordered(g_place.style)) return none;
     return g_place.borderedFrameKnown ? g_place.borderedFrame : SdlFrame();
 }
 
 // SDL moves the client by the frame it has: the manager's frame for the
 // new style must have come before the window is placed.
-bool HasWantedFrame() { return SdlFrame() == g_place.wantFrame; }
+bool HasWantedFrame() { return FrameNow() == g_place.wantFrame; }
 
 bool IsAsWanted() {
     int width = 0, height = 0, x = 0, y = 0;
@@ -262,6 +282,19 @@ Restyle ApplyStyle() {
 }
 
 // ---- The requests ------------------------------------------------------------------
+
+// kFrameFromGeometry: a window that no manager that names itself manages,
+// held by a frame all the same (twm's), has that frame as the server shows
+// it; one on the root has none.
+void NoteUnnamedFrame() {
+    g_place.framedUnnamed = false;
+    if (g_place.managed || !IsShown() || g_window.minimized) return;
+    LinuxFrame frame = {0, 0, 0, 0};
+    if (!LinuxParentFrame(g_window.sdl, &frame.top, &frame.left, &frame.bottom, &frame.right))
+        return;
+    g_place.framedUnnamed = true;
+    g_place.unnamedFrame = frame;
+}
 
 // Whether the manager mapped the window somewhere else than it was created
 // (a tiling manager, Weston's): such a manager keeps placing it itself, and
@@ -363,7 +396,7 @@ bool Correct(Correction which, bool managed) {
             // idea of the corner is off. A manager that gave a size of its
             // own, or no answer, keeps it; one that framed it otherwise is
             // asked once more with the frame it has now.
-            LinuxFrame now = SdlFrame();
+            LinuxFrame now = FrameNow();
             int width = 0, height = 0, x = 0, y = 0;
             ClientSize(&width, &height);
             SDL_GetWindowPosition(g_window.sdl, &x, &y);
@@ -542,6 +575,7 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
     g_place.placeWidth = width;
     g_place.placeHeight = height;
     Correct(kUnmaximize, g_place.managed);
+    NoteUnnamedFrame();
     NotePlacement(x, y);
     Correct(kLeaveStrayFullscreen, g_place.managed);
     Restyle restyle = ApplyStyle();
@@ -549,7 +583,10 @@ void LinuxPlaceWindow(int x, int y, int width, int height) {
         LinuxReportCurrentSize();
         return;
     }
-    bool managed = g_place.managed && restyle != kRestyleWaits && IsShown() && !g_window.minimized;
+    // A frame of a manager that names itself nowhere is asked for as a
+    // manager's is: the frame's corner, and the client size inside it.
+    bool framed = g_place.managed || g_place.framedUnnamed;
+    bool managed = framed && restyle != kRestyleWaits && IsShown() && !g_window.minimized;
     if (managed && restyle == kRestyleDone) {
         LinuxLearnFrame();
         g_place.wantFrame = ExpectedFrame();
@@ -583,8 +620,11 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
         g_place.modeSetDirectly = true;
         g_place.modeWidth = mode.w;
         g_place.modeHeight = mode.h;
-        Correct(kTakeFromManager, false);
+        // The window taken from its manager has the mode's size once the
+        // server has it so: reported, as SDL's full screen reports it.
+        if (Correct(kTakeFromManager, false)) LinuxSettleUntil(HasTheModeSize, kLetGoMs);
         g_place.state = kFullscreen;
+        LinuxReportCurrentSize();
         return DISP_CHANGE_SUCCESSFUL;
     }
     g_place.state = kEntering;

@@ -107,6 +107,26 @@ bool LinuxWindowOnRoot(SDL_Window* window) {
     return parent == root;
 }
 
+bool LinuxParentFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    XWindowAttributes outer, inner;
+    if (parent == root || !XGetWindowAttributes(display, parent, &outer) ||
+        !XGetWindowAttributes(display, xwindow, &inner)) {
+        return false;
+    }
+    *left = inner.x + inner.border_width;
+    *top = inner.y + inner.border_width;
+    *right = outer.width - inner.width - *left - inner.border_width;
+    *bottom = outer.height - inner.height - *top - inner.border_width;
+    return true;
+}
+
 namespace {
 
 Atom g_checkAtom = None;

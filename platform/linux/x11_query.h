@@ -18,6 +18,10 @@ bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged);
 // Whether the window's parent is the root (no manager's frame holds it);
 // true where it cannot be told.
 bool LinuxWindowOnRoot(SDL_Window* window);
+// The widths of the frame that holds the window, from the frame window's
+// real geometry (the parent's, around the window's), for a manager that
+// tells no frame; false where the parent is the root or it cannot be told.
+bool LinuxParentFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right);
 // Follows the window manager's coming and going from now on: the root's
 // _NET_SUPPORTING_WM_CHECK and the check window it names, whose destruction
 // is a manager's end. Called again after each change.

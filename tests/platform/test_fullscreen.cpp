@@ -15,6 +15,9 @@ struct ManagerRow {
     // Why the row matters: what the manager did to the window.
     const char* why;
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
+    // Names itself (_NET_SUPPORTING_WM_CHECK); one without EWMH is up once it
+    // holds the root's substructure.
+    bool announces = true;
 };
 
 // The first two are installed for the tests, and the last is the tests'
@@ -58,6 +61,12 @@ const ManagerRow kManagers[] = {
      {QUIRKY_MANAGER, "loses-window"},
      "unmaps the window when asked for full screen, keeps it in its normal state and "
      "answers no request to map it again (as pekwm now and then does)",
+     false},
+    {"nameless",
+     {QUIRKY_MANAGER, "no-ewmh"},
+     "names itself nowhere and knows no full screen, but holds the root's substructure and "
+     "frames the window with a title bar (as twm)",
+     false,
      false},
 };
 
@@ -148,6 +157,11 @@ class FullscreenUnder : public LayerTest, public ::testing::WithParamInterface<M
                               "XDG_CONFIG_HOME=" + home_ + "/.config"}),
             options);
         ASSERT_GT(manager_, 0);
+        if (!row.announces) {
+            ASSERT_TRUE(WaitForSubstructureHolder(getenv("DISPLAY"), manager_, 15000))
+                << row.name << " did not take the root's substructure";
+            return;
+        }
         long long deadline = NowMs() + 15000;
         while (!WindowManagerRunning(getenv("DISPLAY")) && NowMs() < deadline) {
             ASSERT_TRUE(IsRunning(manager_)) << row.name << " ended at its start";
