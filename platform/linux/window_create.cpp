@@ -51,8 +51,18 @@ void ShowForTheFirstTime() {
     // The joysticks start while the server and the manager map the window:
     // this process only waits for them then.
     LinuxStartJoysticks();
-    if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
-    SDL_ShowWindow(g_window.sdl);  // mapped already: SDL only notes it
+    // Mapped already, SDL only notes it; an unmapped one SDL maps and waits
+    // for without a limit. The server is held from the look to the end of
+    // the call, so that no manager unmaps it meanwhile; one that did so
+    // before the look is waited for again.
+    for (;;) {
+        if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
+        bool held = LinuxHoldServer(g_window.sdl, true);
+        bool mapped = !mapping || IsMapped();
+        if (mapped) SDL_ShowWindow(g_window.sdl);
+        if (held) LinuxHoldServer(g_window.sdl, false);
+        if (mapped) break;
+    }
     // Only now does the window manager tell its frame: fit the outer
     // rectangle asked for at creation around the client area.
     LinuxLearnFrame();

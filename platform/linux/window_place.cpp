@@ -259,6 +259,22 @@ bool SdlHasStyle() {
            resizable == LinuxIsResizable(g_place.style);
 }
 
+// SDL's border change waits, without a limit, until a shown window is
+// viewable: asked only of a window that is, with the server held from the
+// look to the end of the call, so that no manager unmaps it meanwhile (one
+// may do so as it takes the new hints). Says whether it was asked; the
+// sizing, where given, goes just before it.
+bool SetBordered(bool bordered, int resizable = -1) {
+    bool held = LinuxHoldServer(g_window.sdl, true);
+    bool can = !IsShown() || LinuxWindowViewable(g_window.sdl);
+    if (can && resizable >= 0) {
+        SDL_SetWindowResizable(g_window.sdl, resizable ? SDL_TRUE : SDL_FALSE);
+    }
+    if (can) SDL_SetWindowBordered(g_window.sdl, bordered ? SDL_TRUE : SDL_FALSE);
+    if (held) LinuxHoldServer(g_window.sdl, false);
+    return can;
+}
+
 enum Restyle { kRestyleNone, kRestyleDone, kRestyleWaits };
 
 // SDL changes neither of a full-screen window, and waits for a shown window
@@ -269,15 +285,17 @@ Restyle ApplyStyle() {
         g_place.stylePending = false;
         return kRestyleNone;
     }
-    if (IsFullscreen() || (IsShown() && !LinuxWindowViewable(g_window.sdl))) {
+    if (IsFullscreen()) {
+        g_place.stylePending = true;
+        return kRestyleWaits;
+    }
+    // Back to back, sizing first: the manager frames a resizable window
+    // differently, and then puts on the final frame at once.
+    if (!SetBordered(LinuxIsBordered(g_place.style), LinuxIsResizable(g_place.style))) {
         g_place.stylePending = true;
         return kRestyleWaits;
     }
     g_place.stylePending = false;
-    // Back to back, sizing first: the manager frames a resizable window
-    // differently, and then puts on the final frame at once.
-    SDL_SetWindowResizable(g_window.sdl, LinuxIsResizable(g_place.style) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowBordered(g_window.sdl, LinuxIsBordered(g_place.style) ? SDL_TRUE : SDL_FALSE);
     return kRestyleDone;
 }
 
@@ -510,8 +528,7 @@ void Unframe() {
     if (!g_place.managed || IsFullscreen() || g_window.minimized) return;
     if ((SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_BORDERLESS) != 0) return;
     // SDL waits on a shown window until it is viewable: not for one off the screen.
-    if (IsShown() && !LinuxWindowViewable(g_window.sdl)) return;
-    SDL_SetWindowBordered(g_window.sdl, SDL_FALSE);
+    if (!SetBordered(false)) return;
     g_place.unframed = true;
     // The style in force comes back out of full screen, whatever follows.
     g_place.stylePending = true;

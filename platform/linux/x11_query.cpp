@@ -353,6 +353,18 @@ bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {
     return true;
 }
 
+bool LinuxHoldServer(SDL_Window* window, bool hold) {
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
+    if (hold) {
+        XGrabServer(display);
+    } else {
+        XUngrabServer(display);
+        XFlush(display);
+    }
+    return true;
+}
+
 void LinuxAwaitServer(SDL_Window* window, Uint32 ms) {
     Display* display = nullptr;
     Window xwindow = 0;

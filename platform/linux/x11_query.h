@@ -81,6 +81,13 @@ void LinuxRequestUnmaximize(SDL_Window* window);
 // without waiting for the answer, the way SDL asks for them; false where
 // SDL must do it.
 bool LinuxRequestDecorations(SDL_Window* window, bool decorated);
+// Holds the X server for this connection alone (hold), or lets it go: while
+// held no other client, the window manager included, changes anything, so
+// that what was asked of the server stays so during an SDL call that waits
+// for it (SDL's border change polls without a limit until the window is
+// viewable; its show waits for a MapNotify where the window is unmapped).
+// False where it cannot be done.
+bool LinuxHoldServer(SDL_Window* window, bool hold);
 // Sleeps until the X server has sent the window's connection something, or
 // at most ms; not at all while Xlib holds events that have not been taken.
 // Elsewhere it sleeps ms.
