@@ -11,8 +11,8 @@
 #include "window_record.h"
 #include "x11_events.h"
 #include "x11_guard.h"
-#include "x11_query.h"
 #include "x11_queue.h"
+#include "x11_server.h"
 
 namespace {
 

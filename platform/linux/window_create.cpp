@@ -12,9 +12,9 @@
 #include "window_create.h"
 #include "window_place.h"
 #include "window_record.h"
-#include "x11_focus.h"
 #include "x11_guard.h"
-#include "x11_query.h"
+#include "x11_server.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -162,6 +162,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     // pixel format.
     if (!g_window.sdl)
         g_window.sdl = SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags);
+    LinuxX11ForgetWindow();
     if (!g_window.sdl) {
         LinuxForgetWindow();
         return nullptr;

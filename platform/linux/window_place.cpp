@@ -38,7 +38,7 @@
 #include "settle.h"
 #include "window_create.h"
 #include "window_record.h"
-#include "x11_query.h"
+#include "x11_server.h"
 
 namespace {
 

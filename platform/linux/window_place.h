@@ -5,7 +5,8 @@
 // place and decided from what the X server reports. Nothing else writes
 // this state; the style and outer rectangle that the program sets, and the
 // full screen that its display mode brings, come in through these calls.
-// Calls the settling, the window record, RandR and the X server requests.
+// Calls the settling, the window record, RandR and the X server requests
+// (x11_server.h).
 #pragma once
 
 #include <SDL.h>

@@ -7,7 +7,7 @@
 #include "window_create.h"
 #include "window_place.h"
 #include "x11_guard.h"
-#include "x11_query.h"
+#include "x11_server.h"
 #include "x11_window.h"
 
 FakeServer g_fakeServer;

@@ -1,5 +1,8 @@
-// What the layer asks the X server directly, beneath SDL. Everywhere but
-// X11 the answers are the ones that let the layer go on as SDL has it.
+// What the layer asks of the X server and requests of it directly, beneath
+// SDL: questions about the window and its manager, requests that do not
+// wait for their answer (the place, full screen, the frame, the map, the
+// focus), a hold of the server, and the wait for its next event. Everywhere
+// but X11 the answers are the ones that let the layer go on as SDL has it.
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +32,12 @@ void LinuxWatchWindowManager(SDL_Window* window);
 // Whether an X event that SDL handed over tells that a window manager came
 // or went (the check property changed, or the check window was destroyed).
 bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg);
+// Asks for the keyboard focus on the window without waiting for the answer;
+// should the window leave the screen, the focus goes back to the window
+// under the pointer, as the server has it without a window manager. A
+// request for a window that is not viewable fails harmlessly (the X11
+// guard). Nothing where the window is not on X11.
+void LinuxRequestFocus(SDL_Window* window);
 // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as
 // an application asks), without waiting.
 void LinuxRequestActivation(SDL_Window* window);
