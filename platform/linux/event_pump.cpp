@@ -6,7 +6,7 @@
 #include "joystick.h"
 #include "keys.h"
 #include "message_queue.h"
-#include "window_create.h"
+#include "window_manager.h"
 #include "window_place.h"
 #include "window_record.h"
 #include "x11_events.h"

@@ -36,7 +36,7 @@
 
 #include "randr_mode.h"
 #include "settle.h"
-#include "window_create.h"
+#include "window_manager.h"
 #include "window_record.h"
 #include "x11_server.h"
 

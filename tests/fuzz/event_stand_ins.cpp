@@ -4,7 +4,7 @@
 #include "event_stand_ins.h"
 
 #include "joystick.h"
-#include "window_create.h"
+#include "window_manager.h"
 #include "window_place.h"
 #include "x11_guard.h"
 #include "x11_server.h"

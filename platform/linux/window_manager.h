@@ -1,4 +1,5 @@
-// Creation and first show of the one window.
+// The window manager's coming and going, as the window follows it, and the
+// keyboard focus where none runs.
 #pragma once
 
 // Without a window manager, gives the window the keyboard focus, as
