@@ -15,7 +15,7 @@
 // it; the layer maps the window itself, so the window's first SHOWN event,
 // like every later one, takes it here.
 void LinuxTakeFocusUnmanaged() {
-    if (g_window.sdl && g_window.shown && !LinuxWindowManaged()) LinuxRequestFocus(g_window.sdl);
+    if (g_window.sdl && g_window.shown && LinuxWindowTakesFocus()) LinuxRequestFocus(g_window.sdl);
 }
 
 namespace {

@@ -26,6 +26,9 @@
 //   screen as it was before).
 // - kAskFullscreenBack: in full screen, _NET_WM_STATE held full screen and
 //   no longer does (KWin, a moment after the mode changed).
+// - kUnmanageForMode: after kFitToMode, the full-screen window's size is
+//   still not the mode's (herbstluftwm keeps the monitor it knew before the
+//   change): the window is taken from the manager, as for kTakeFromManager.
 // - kTakeFromManager: no manager names itself (no _NET_SUPPORTING_WM_CHECK)
 //   but a client holds the root's substructure (twm): the manager frames the
 //   window and knows no full screen.
@@ -54,6 +57,7 @@ enum Correction {
     kFitToMode,
     kAskFullscreenBack,
     kTakeFromManager,
+    kUnmanageForMode,
 };
 
 // The whole of the model's state; LinuxPlaceNewWindow starts it afresh.
@@ -190,8 +194,6 @@ bool IsShown() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) =
 bool NotFullscreenOnServer() { return !LinuxServerSaysFullscreen(g_window.sdl); }
 bool IsNotMaximized() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_MAXIMIZED) == 0; }
 bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
-bool IsUnmappedOnRoot() { return !IsMapped() && LinuxWindowOnRoot(g_window.sdl); }
-bool IsFramed() { return IsMapped() && !LinuxWindowOnRoot(g_window.sdl); }
 
 void ClientSize(int* width, int* height) {
     *width = *height = 0;
@@ -361,25 +363,30 @@ void PlaceAgain(bool managed) {
     AwaitAnswer(IsAsWanted, since);
 }
 
-// kTakeFromManager, and its end: the window withdrawn and marked
-// override-redirect (or not), once the manager has let go of it.
+// kTakeFromManager and kUnmanageForMode, and their end: the window withdrawn
+// and marked override-redirect (or not). The manager lets go of the window
+// (its frame gives it back to the root), or maps it anew. Meanwhile SDL
+// hears nothing of it: the unmap, and the manager's changes of _NET_WM_STATE
+// of a window it no longer manages, SDL would take for a hide, and leave its
+// full screen's mode.
 void TakeFromManager() {
     if (!LinuxSetUnmanaged(g_window.sdl, true)) return;
     g_place.takenFromManager = true;
-    // The manager lets go of the window: its frame gives it back to the root.
-    LinuxSettleUntil(IsUnmappedOnRoot, kLetGoMs);
+    LinuxAwaitManager(g_window.sdl, true, kLetGoMs);
     LinuxRequestGeometry(g_window.sdl, 0, 0, g_place.modeWidth, g_place.modeHeight, false);
     LinuxRequestMap(g_window.sdl);
+    LinuxDropHides(g_window.sdl);
     LinuxSettleUntil(IsMapped, kLetGoMs);
+    // No manager gives it the keyboard now: it takes it itself.
+    LinuxTakeFocusUnmanaged();
 }
 
 void GiveBackToManager() {
     if (!g_place.takenFromManager) return;
     g_place.takenFromManager = false;
     if (!LinuxSetUnmanaged(g_window.sdl, false)) return;
-    LinuxSettleUntil(IsUnmappedOnRoot, kLetGoMs);
     LinuxRequestMap(g_window.sdl);
-    LinuxSettleUntil(IsFramed, kLetGoMs);
+    LinuxAwaitManager(g_window.sdl, false, kLetGoMs);
 }
 
 // ---- The corrections ---------------------------------------------------------------
@@ -490,7 +497,8 @@ bool Correct(Correction which, bool managed) {
             if (!g_place.stateChanged) return false;
             g_place.stateChanged = false;
             bool held = g_place.state == kEntering || g_place.state == kFullscreen;
-            if (!held || !g_place.managed || g_window.minimized) return false;
+            if (!held || !g_place.managed || g_place.takenFromManager || g_window.minimized)
+                return false;
             Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
             if (!(flags & SDL_WINDOW_FULLSCREEN) ||
                 (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
@@ -511,6 +519,16 @@ bool Correct(Correction which, bool managed) {
             if (g_place.managed || g_window.minimized || !LinuxSubstructureHeld(g_window.sdl))
                 return false;
             TakeFromManager();
+            return true;
+        case kUnmanageForMode:
+            // The manager keeps the screen it knew before the change, and
+            // its full screen with it: for as long as full screen lasts the
+            // window is one that no manager manages, at the corner in the
+            // mode's size, as under a manager without EWMH.
+            if (g_place.modeEmulated || g_window.minimized || !IsFullscreen() || HasTheModeSize())
+                return false;
+            TakeFromManager();
+            LinuxSettleUntil(HasTheModeSize, kLetGoMs);
             return true;
     }
     return false;
@@ -561,6 +579,8 @@ void LinuxNoteWindowManager(bool present) {
 }
 
 bool LinuxWindowManaged() { return g_place.managed; }
+
+bool LinuxWindowTakesFocus() { return !g_place.managed || g_place.takenFromManager; }
 
 void LinuxNoteManagerAnswer(bool configured, int width, int height) {
     ++g_place.managerAnswers;
@@ -666,7 +686,7 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
         Correct(kRemapLostWindow, true);
         Correct(kAskFullscreenAgain, true);
     }
-    if (g_place.managed) Correct(kFitToMode, true);
+    if (g_place.managed && Correct(kFitToMode, true)) Correct(kUnmanageForMode, true);
     g_place.state = kFullscreen;
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
@@ -695,6 +715,7 @@ void LinuxLeaveFullscreen() {
     }
     Reframe();
     SDL_SetWindowFullscreen(g_window.sdl, 0);
+    GiveBackToManager();
 }
 
 // ---- The calls ---------------------------------------------------------------------

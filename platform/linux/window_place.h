@@ -21,6 +21,9 @@ void LinuxPlaceNewWindow(LONG style);
 void LinuxNoteWindowManager(bool present);
 // The window manager's presence as last noted.
 bool LinuxWindowManaged();
+// Whether the window takes the keyboard focus itself: no manager gives it
+// (none runs, or the window is taken from it while full screen lasts).
+bool LinuxWindowTakesFocus();
 // With a manager, waits for its frame of the window's style, the first
 // time that style is bordered, and keeps it as the frame of that style.
 void LinuxLearnFrame();

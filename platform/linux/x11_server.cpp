@@ -97,6 +97,51 @@ bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged) {
     return true;
 }
 
+namespace {
+
+Atom g_hideStateAtom = None;
+
+Bool IsHideOf(Display*, XEvent* event, XPointer window) {
+    Window of = *(Window*)window;
+    if (event->type == UnmapNotify) return event->xunmap.window == of;
+    return event->type == PropertyNotify && event->xproperty.window == of &&
+           event->xproperty.atom == g_hideStateAtom;
+}
+
+void DropHides(Display* display, Window xwindow) {
+    XSync(display, False);
+    g_hideStateAtom = LinuxX11Atom(display, kAtomNetWmState);
+    XEvent event;
+    while (XCheckIfEvent(display, &event, IsHideOf, (XPointer)&xwindow)) {
+    }
+}
+
+}  // namespace
+
+void LinuxDropHides(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (LinuxX11WindowOf(window, &display, &xwindow)) DropHides(display, xwindow);
+}
+
+bool LinuxAwaitManager(SDL_Window* window, bool letGo, Uint32 ms) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        DropHides(display, xwindow);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
+        bool done = letGo ? attributes.map_state == IsUnmapped && LinuxWindowOnRoot(window)
+                          : attributes.map_state == IsViewable;
+        if (done) return true;
+        if (SDL_GetTicks() - start >= ms) return false;
+        struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, 1);
+    }
+}
+
 bool LinuxWindowOnRoot(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;

@@ -12,6 +12,8 @@
 // - stale-screen: sizes a full-screen window to the screen as it knew it
 //   before (Blackbox, herbstluftwm after a mode change): it learns the
 //   screen's size only as it takes each full-screen request, after sizing.
+// - keeps-screen: sizes every full-screen window to the screen as it was at
+//   its start, whatever the mode since (herbstluftwm keeps its monitors).
 // - loses-window: the first time it is asked for full screen, unmaps the
 //   window and forgets that it did, leaving it in its normal state; a
 //   request to map it again goes unanswered, as pekwm now and then does. It
@@ -21,7 +23,8 @@
 //   root's substructure: it tiles nothing, puts a frame with a title bar
 //   around each window it manages (the frame's corner where the window asks
 //   to be) and lets go of a window that is withdrawn.
-// usage: quirky_manager busy-leave|drops-fullscreen|stale-screen|loses-window|no-ewmh
+// usage: quirky_manager
+//   busy-leave|drops-fullscreen|stale-screen|keeps-screen|loses-window|no-ewmh
 //   (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,10 +39,10 @@ const int kTileX = 4, kTileY = 30, kTileWidth = 600, kTileHeight = 400;
 const long kBusyMs = 200;
 const long kDropAfterMs = 30;
 
-enum Quirk { kBusyLeave, kDropsFullscreen, kStaleScreen, kLosesWindow, kNoEwmh };
-const int kQuirks = 5;
-const char* const kQuirkNames[] = {"busy-leave", "drops-fullscreen", "stale-screen", "loses-window",
-                                   "no-ewmh"};
+enum Quirk { kBusyLeave, kDropsFullscreen, kStaleScreen, kLosesWindow, kNoEwmh, kKeepsScreen };
+const int kQuirks = 6;
+const char* const kQuirkNames[] = {"busy-leave",   "drops-fullscreen", "stale-screen",
+                                   "loses-window", "no-ewmh",          "keeps-screen"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
@@ -85,9 +88,11 @@ void SetFullscreen(Window w, bool on) {
     }
     if (on) {
         int width = screen.width, height = screen.height;
-        if (g_quirk == kStaleScreen) {
+        if (g_quirk == kStaleScreen || g_quirk == kKeepsScreen) {
             width = g_knownWidth;
             height = g_knownHeight;
+        }
+        if (g_quirk == kStaleScreen) {
             g_knownWidth = screen.width;
             g_knownHeight = screen.height;
         }
@@ -258,7 +263,7 @@ int main(int argc, char** argv) {
     if (quirk < 0) {
         fprintf(stderr,
                 "usage: quirky_manager "
-                "busy-leave|drops-fullscreen|stale-screen|loses-window|no-ewmh\n");
+                "busy-leave|drops-fullscreen|stale-screen|keeps-screen|loses-window|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;

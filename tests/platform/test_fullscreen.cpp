@@ -57,6 +57,11 @@ const ManagerRow kManagers[] = {
      "sizes the full-screen window to the screen as it was before the mode change (as "
      "Blackbox and herbstluftwm do)",
      false},
+    {"keeping",
+     {QUIRKY_MANAGER, "keeps-screen"},
+     "sizes every full-screen window to the screen as it was at its start, asked again or "
+     "not (as herbstluftwm, which keeps its monitors after a mode change)",
+     false},
     {"losing",
      {QUIRKY_MANAGER, "loses-window"},
      "unmaps the window when asked for full screen, keeps it in its normal state and "
