@@ -372,11 +372,12 @@ void PlaceAgain(bool managed) {
 void TakeFromManager() {
     if (!LinuxSetUnmanaged(g_window.sdl, true)) return;
     g_place.takenFromManager = true;
-    LinuxAwaitManager(g_window.sdl, true, kLetGoMs);
+    LinuxAwaitManager(g_window.sdl, false, true, kLetGoMs);
     LinuxRequestGeometry(g_window.sdl, 0, 0, g_place.modeWidth, g_place.modeHeight, false);
     LinuxRequestMap(g_window.sdl);
-    LinuxDropHides(g_window.sdl);
-    LinuxSettleUntil(IsMapped, kLetGoMs);
+    // A manager slower than that reparents the window to the root still:
+    // the server unmaps and maps it again on the way.
+    LinuxAwaitManager(g_window.sdl, true, true, kLetGoMs);
     // No manager gives it the keyboard now: it takes it itself.
     LinuxTakeFocusUnmanaged();
 }
@@ -386,7 +387,7 @@ void GiveBackToManager() {
     g_place.takenFromManager = false;
     if (!LinuxSetUnmanaged(g_window.sdl, false)) return;
     LinuxRequestMap(g_window.sdl);
-    LinuxAwaitManager(g_window.sdl, false, kLetGoMs);
+    LinuxAwaitManager(g_window.sdl, true, false, kLetGoMs);
 }
 
 // ---- The corrections ---------------------------------------------------------------

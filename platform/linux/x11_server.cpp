@@ -108,33 +108,58 @@ Bool IsHideOf(Display*, XEvent* event, XPointer window) {
            event->xproperty.atom == g_hideStateAtom;
 }
 
-void DropHides(Display* display, Window xwindow) {
+// Says whether an unmap was among them.
+bool DropHides(Display* display, Window xwindow) {
     XSync(display, False);
     g_hideStateAtom = LinuxX11Atom(display, kAtomNetWmState);
     XEvent event;
+    bool unmapped = false;
     while (XCheckIfEvent(display, &event, IsHideOf, (XPointer)&xwindow)) {
+        unmapped = unmapped || event.type == UnmapNotify;
     }
+    return unmapped;
+}
+
+// A manager that lets go of the window may finish only after the window is
+// mapped again, and unmap it then: it is mapped once more, and counts as
+// mapped once it has stayed so this long.
+const Uint32 kStaysMappedMs = 30;
+
+}  // namespace
+
+namespace {
+
+// Whether the window's WM_STATE says that a manager holds it (normal or
+// iconic); a withdrawn window has none, or says so.
+bool ManagerHolds(Display* display, Window xwindow) {
+    Atom wmState = LinuxX11Atom(display, kAtomWmState);
+    const long kWithdrawnState = 0;
+    long state = kWithdrawnState;
+    return ReadItems(display, xwindow, wmState, wmState, &state, 1) == 1 &&
+           state != kWithdrawnState;
 }
 
 }  // namespace
 
-void LinuxDropHides(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (LinuxX11WindowOf(window, &display, &xwindow)) DropHides(display, xwindow);
-}
-
-bool LinuxAwaitManager(SDL_Window* window, bool letGo, Uint32 ms) {
+bool LinuxAwaitManager(SDL_Window* window, bool mapped, bool onRoot, Uint32 ms) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     Uint32 start = SDL_GetTicks();
+    Uint32 mappedSince = start;
     for (;;) {
-        DropHides(display, xwindow);
+        if (DropHides(display, xwindow) && mapped) {
+            XMapRaised(display, xwindow);
+            mappedSince = SDL_GetTicks();
+        }
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
-        bool done = letGo ? attributes.map_state == IsUnmapped && LinuxWindowOnRoot(window)
-                          : attributes.map_state == IsViewable;
+        // A manager that has let go has withdrawn the window's WM_STATE too:
+        // it is done with the window, and unframes or unmaps it no more.
+        bool done = mapped ? attributes.map_state == IsViewable &&
+                                 SDL_GetTicks() - mappedSince >= kStaysMappedMs
+                           : attributes.map_state == IsUnmapped && !ManagerHolds(display, xwindow);
+        done = done && (!onRoot || LinuxWindowOnRoot(window));
         if (done) return true;
         if (SDL_GetTicks() - start >= ms) return false;
         struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};

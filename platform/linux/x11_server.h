@@ -18,16 +18,15 @@ bool LinuxSubstructureHeld(SDL_Window* window);
 // override-redirect (or not), and mapped again, without waiting. A window
 // that no manager manages has no frame and lies where it is put.
 bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged);
-// After LinuxSetUnmanaged: waits, at most ms, until the manager has let go
-// of the window (letGo: unmapped, back on the root) or taken it back (it
-// is viewable), reading the server without SDL, and drops the window's
-// unmaps and _NET_WM_STATE changes that came meanwhile. SDL would take
-// either, of an unmapped full-screen window, for a hide, and give the
-// desktop its mode back. Returns whether the manager did so.
-bool LinuxAwaitManager(SDL_Window* window, bool letGo, Uint32 ms);
-// Drops the window's unmaps and _NET_WM_STATE changes that Xlib holds now,
-// after a sync: the last of those of a let-go.
-void LinuxDropHides(SDL_Window* window);
+// After LinuxSetUnmanaged: waits, at most ms, until the window is mapped
+// and viewable (mapped) or unmapped and withdrawn by the manager (no
+// WM_STATE, or a withdrawn one), and on the root where onRoot, reading
+// the server without SDL, and drops the window's unmaps and _NET_WM_STATE
+// changes that come meanwhile (a manager letting go of the window, taking
+// it back, or reparenting it to the root after it was mapped again). SDL
+// would take either, of an unmapped full-screen window, for a hide, and
+// give the desktop its mode back. Returns whether the window came so.
+bool LinuxAwaitManager(SDL_Window* window, bool mapped, bool onRoot, Uint32 ms);
 // Whether the window's parent is the root (no manager's frame holds it);
 // true where it cannot be told.
 bool LinuxWindowOnRoot(SDL_Window* window);
