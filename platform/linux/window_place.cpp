@@ -101,6 +101,9 @@ struct Place {
     bool modeEmulated;
     int widthBefore, heightBefore;
     bool takenFromManager;  // kTakeFromManager: unmanaged while full screen lasts
+    // kUnmanageForMode was needed once: the manager keeps the screen it knew,
+    // and kFitToMode is not tried again.
+    bool managerKeepsScreen;
     // The layer took the frame off for full screen: it goes back on before
     // the window leaves full screen.
     bool unframed;
@@ -528,6 +531,7 @@ bool Correct(Correction which, bool managed) {
             // mode's size, as under a manager without EWMH.
             if (g_place.modeEmulated || g_window.minimized || !IsFullscreen() || HasTheModeSize())
                 return false;
+            g_place.managerKeepsScreen = true;
             TakeFromManager();
             LinuxSettleUntil(HasTheModeSize, kLetGoMs);
             return true;
@@ -687,7 +691,9 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
         Correct(kRemapLostWindow, true);
         Correct(kAskFullscreenAgain, true);
     }
-    if (g_place.managed && Correct(kFitToMode, true)) Correct(kUnmanageForMode, true);
+    if (g_place.managed && (g_place.managerKeepsScreen || Correct(kFitToMode, true))) {
+        Correct(kUnmanageForMode, true);
+    }
     g_place.state = kFullscreen;
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;
