@@ -322,7 +322,7 @@ BOOL ShowWindow(HWND hwnd, int cmd);
 // First paint: the frames paint the window, so nothing more.
 BOOL UpdateWindow(HWND hwnd);
 
-// The window's style and rectangle (platform/linux/window_style.cpp).
+// The window's style and rectangle (platform/linux/window_place.cpp).
 // GWL_STYLE: bordered, resizable window or borderless popup; returns the previous style.
 LONG SetWindowLongA(HWND hwnd, int index, LONG v);
 // Moves and sizes (outer size) and raises; a client change reaches the procedure as WM_SIZE.

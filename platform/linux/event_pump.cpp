@@ -6,12 +6,14 @@
 #include "joystick.h"
 #include "keys.h"
 #include "message_queue.h"
-#include "window_create.h"
+#include "window_manager.h"
+#include "window_place.h"
 #include "window_record.h"
 #include "x11_errors.h"
 #include "x11_events.h"
-#include "x11_query.h"
+#include "x11_errors.h"
 #include "x11_queue.h"
+#include "x11_server.h"
 
 namespace {
 
@@ -160,11 +162,15 @@ void Route(const SDL_Event& event) {
                 case kX11NoteWindowDestroyed:
                     LinuxNoteWatchedWindowLost();
                     break;
-                case kX11NoteManagerAnswer:
-                    ++g_window.managerAnswers;
+                case kX11NoteManagerAnswer: {
+                    const XEvent& x = event.syswm.msg->msg.x11.event;
+                    bool configured = x.type == ConfigureNotify;
+                    LinuxNoteManagerAnswer(configured, configured ? x.xconfigure.width : 0,
+                                           configured ? x.xconfigure.height : 0);
                     break;
+                }
                 case kX11NoteStateChanged:
-                    g_window.wmStateChanged = true;
+                    LinuxNoteWindowStateChanged();
                     break;
                 default:
                     break;
@@ -191,32 +197,6 @@ void SendDestroyOnce() {
     if (!g_window.sdl || g_window.destroyedElsewhere || !LinuxWatchedWindowLost()) return;
     g_window.destroyedElsewhere = true;
     LinuxSendMessage(LinuxWindowHandle(), WM_DESTROY, 0, 0);
-}
-
-// A manager may take a window out of full screen by itself just after it
-// gave it (KWin now and then, a moment after the mode changed): the window
-// would stay at its windowed size in the program's display mode, which
-// lasts while the program holds full screen. Such a leave is asked back, a
-// few times at most per switch, should a manager keep taking it. Read of
-// the server only when the window's state changed: nothing per frame.
-const int kMostAsksBack = 2;
-
-void KeepFullscreenOnServer() {
-    if (!g_window.wmStateChanged) return;
-    g_window.wmStateChanged = false;
-    if (!g_window.sdl || !g_window.managed || g_window.minimized) return;
-    Uint32 flags = SDL_GetWindowFlags(g_window.sdl);
-    if (!(flags & SDL_WINDOW_FULLSCREEN) || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
-        return;
-    }
-    if (LinuxServerSaysFullscreen(g_window.sdl)) {
-        g_window.fullscreenGranted = true;
-        return;
-    }
-    if (!g_window.fullscreenGranted || g_window.fullscreenAskedBack >= kMostAsksBack) return;
-    g_window.fullscreenGranted = false;
-    ++g_window.fullscreenAskedBack;
-    LinuxRequestFullscreenState(g_window.sdl, true);
 }
 
 bool IsWindowEvent(Uint32 type) { return type >= SDL_QUIT && type <= SDL_SYSWMEVENT; }
@@ -318,7 +298,7 @@ void LinuxPumpEvents() {
         g_joystickEventsInSdl = 0;
     }
     SendDestroyOnce();
-    KeepFullscreenOnServer();
+    LinuxKeepPlace();
     LinuxFollowWindowManager();
 }
 

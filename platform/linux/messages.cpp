@@ -3,8 +3,8 @@
 // any later input. Every look takes what it finds, for any window.
 #include "event_pump.h"
 #include "message_queue.h"
+#include "window_place.h"
 #include "window_record.h"
-#include "window_style.h"
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT) {
     if (!msg) return FALSE;

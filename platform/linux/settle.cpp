@@ -2,7 +2,7 @@
 
 #include "event_pump.h"
 #include "window_record.h"
-#include "x11_query.h"
+#include "x11_server.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // until the window is as asked, each time the server has sent something
 // and at least every millisecond. Every wait ends early once the program
 // has been asked to end (SIGINT, SIGTERM). Calls the event pump, the window
-// record and the X server queries only.
+// record and the X server requests (x11_server.h) only.
 #pragma once
 
 #include <SDL.h>

@@ -9,12 +9,12 @@
 #include "joystick.h"
 #include "settle.h"
 #include "video.h"
-#include "window_create.h"
+#include "window_manager.h"
+#include "window_place.h"
 #include "window_record.h"
-#include "window_style.h"
 #include "x11_errors.h"
-#include "x11_focus.h"
-#include "x11_query.h"
+#include "x11_server.h"
+#include "x11_window.h"
 
 namespace {
 
@@ -51,8 +51,18 @@ void ShowForTheFirstTime() {
     // The joysticks start while the server and the manager map the window:
     // this process only waits for them then.
     LinuxStartJoysticks();
-    if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
-    SDL_ShowWindow(g_window.sdl);  // mapped already: SDL only notes it
+    // Mapped already, SDL only notes it; an unmapped one SDL maps and waits
+    // for without a limit. The server is held from the look to the end of
+    // the call, so that no manager unmaps it meanwhile; one that did so
+    // before the look is waited for again.
+    for (;;) {
+        if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
+        bool held = LinuxHoldServer(g_window.sdl, true);
+        bool mapped = !mapping || IsMapped();
+        if (mapped) SDL_ShowWindow(g_window.sdl);
+        if (held) LinuxHoldServer(g_window.sdl, false);
+        if (mapped) break;
+    }
     // Only now does the window manager tell its frame: fit the outer
     // rectangle asked for at creation around the client area.
     LinuxLearnFrame();
@@ -61,51 +71,6 @@ void ShowForTheFirstTime() {
 }
 
 }  // namespace
-
-// Nobody else gives it: the server's own focus follows the pointer, and a
-// pointer outside the window (the centre of any screen larger than twice
-// the window) would leave every key to the root. SDL's own show would take
-// it; the layer maps the window itself, so the window's first SHOWN event,
-// like every later one, takes it here.
-void LinuxTakeFocusUnmanaged() {
-    if (g_window.sdl && g_window.shown && !g_window.managed) LinuxRequestFocus(g_window.sdl);
-}
-
-namespace {
-
-bool g_managerChangeNoted = false;
-// How long the server may take to give a window back to the root when
-// its manager has gone (the manager's save-set).
-const Uint32 kBackOnRootMs = 500;
-
-bool IsViewableOnRoot() {
-    return LinuxWindowOnRoot(g_window.sdl) && LinuxWindowViewable(g_window.sdl);
-}
-
-}  // namespace
-
-void LinuxNoteWindowManagerChange() { g_managerChangeNoted = true; }
-
-void LinuxFollowWindowManager() {
-    if (!g_managerChangeNoted) return;
-    g_managerChangeNoted = false;
-    if (!g_window.sdl || !g_window.shown) return;
-    LinuxWatchWindowManager(g_window.sdl);
-    bool present = LinuxWindowManagerPresent(g_window.sdl);
-    if (present == g_window.managed) return;
-    LinuxNoteWindowManager(present);
-    if (present) {
-        // A manager that starts later adopts the window but gives it no
-        // focus, which the window held without one: asked of it, as a
-        // manager gives it to a window it maps.
-        if (!g_window.minimized) LinuxRequestActivation(g_window.sdl);
-        return;
-    }
-    // The focus went back to the pointer with the manager: the window takes
-    // it once the server has it back on the root.
-    if (!g_window.minimized) LinuxSettleUntil(IsViewableOnRoot, kBackOnRootMs);
-    LinuxTakeFocusUnmanaged();
-}
 
 // ---- Window class -------------------------------------------------------------------
 
@@ -152,6 +117,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     // pixel format.
     if (!g_window.sdl)
         g_window.sdl = SDL_CreateWindow(text, x, y, clientWidth, clientHeight, flags);
+    LinuxX11ForgetWindow();
     if (!g_window.sdl) {
         LinuxForgetWindow();
         return nullptr;
@@ -160,7 +126,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     LinuxMakeTopLevel(g_window.sdl, LinuxIsBordered((LONG)style));
 
     g_window.proc = g_class.proc;
-    g_window.style = (LONG)style & ~WS_VISIBLE;
+    LinuxPlaceNewWindow((LONG)style);
     g_window.createX = x;
     g_window.createY = y;
     g_window.createWidth = width;

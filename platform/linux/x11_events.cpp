@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include "window_record.h"
 #include "x11_window.h"
 
 namespace {
@@ -42,12 +41,7 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
         return event.xdestroywindow.window == ours ? kX11NoteWindowDestroyed : kX11NoteNone;
     }
     if (event.type == ConfigureNotify) {
-        if (event.xconfigure.window != ours) return kX11NoteNone;
-        if (event.xconfigure.width != g_window.fullscreenWidth ||
-            event.xconfigure.height != g_window.fullscreenHeight) {
-            g_window.leaveAnsweredOtherwise = true;
-        }
-        return kX11NoteManagerAnswer;
+        return event.xconfigure.window == ours ? kX11NoteManagerAnswer : kX11NoteNone;
     }
     if (event.xproperty.window != ours) return kX11NoteNone;
     if (g_atomsDisplay != event.xproperty.display) {

@@ -104,6 +104,10 @@ const Desktop kDesktops[] = {
     // the program placed it (now its border's corner at 0, 0, now its
     // client's): the size comes back, the place is the manager's.
     {"twm", {DisplayServer::kXorgDummy, "twm"}, kPointerOutside | kPlacesOnLeave},
+    // Tiles the window over the whole monitor (the pointer at the centre is
+    // on it) and keeps the monitor it knew before a mode change: full screen
+    // there covers the old screen. It tells frames of no width.
+    {"herbstluftwm", {DisplayServer::kXorgDummy, "herbstluftwm"}, 0},
     // Weston's XWayland: its own X window manager centres the window and
     // lists no _NET_CLOSE_WINDOW (its close is WM_DELETE_WINDOW).
     {"weston", {DisplayServer::kWestonXwayland}, kKeysFollowPointerOnly | kPlacesOnLeave},

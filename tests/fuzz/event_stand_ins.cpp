@@ -1,12 +1,13 @@
 // What the event pump calls beyond its own files, for the event fuzzer: the
-// layer's X11 queries of one window of ours, the joysticks, the focus and
-// the guard, each recorded.
+// layer's X11 queries of one window of ours, the place model's notes, the
+// joysticks, the focus and the guard, each recorded.
 #include "event_stand_ins.h"
 
 #include "joystick.h"
-#include "window_create.h"
+#include "window_manager.h"
+#include "window_place.h"
 #include "x11_errors.h"
-#include "x11_query.h"
+#include "x11_server.h"
 #include "x11_window.h"
 
 FakeServer g_fakeServer;
@@ -19,8 +20,10 @@ bool LinuxX11WindowOf(SDL_Window*, Display** display, Window* xwindow) {
     return true;
 }
 
-bool LinuxServerSaysFullscreen(SDL_Window*) { return false; }
-void LinuxRequestFullscreenState(SDL_Window*, bool) { ++g_fakeServer.fullscreenRequests; }
+// The place model hears of the manager's answers and keeps nothing here.
+void LinuxNoteManagerAnswer(bool, int, int) { ++g_fakeServer.managerAnswers; }
+void LinuxNoteWindowStateChanged() {}
+void LinuxKeepPlace() {}
 
 void LinuxNoteWatchedWindowLost() { g_fakeServer.destroyed = true; }
 bool LinuxWatchedWindowLost() { return g_fakeServer.destroyed; }

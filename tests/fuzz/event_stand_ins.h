@@ -10,7 +10,7 @@ const Atom kExtentsAtom = 300, kStateAtom = 301, kOtherAtom = 302;
 
 struct FakeServer {
     bool destroyed;
-    int fullscreenRequests;
+    int managerAnswers;
     int joysticksAdded, joysticksRemoved;
 };
 

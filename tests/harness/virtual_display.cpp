@@ -289,24 +289,6 @@ void WriteFile(const std::string& path, const char* text, bool executable) {
     if (executable) chmod(path.c_str(), 0755);
 }
 
-// A manager without EWMH is up once it holds the root's substructure
-// (redirects its children's requests); it sends nothing to tell.
-bool WaitForSubstructureHolder(const std::string& name, pid_t manager, int timeoutMs) {
-    Display* x = XOpenDisplay(name.c_str());
-    if (!x) return false;
-    long long deadline = NowMs() + timeoutMs;
-    bool held = false;
-    for (;;) {
-        XWindowAttributes root;
-        held = XGetWindowAttributes(x, DefaultRootWindow(x), &root) &&
-               (root.all_event_masks & SubstructureRedirectMask) != 0;
-        if (held || NowMs() >= deadline || !IsRunning(manager)) break;
-        usleep(10000);
-    }
-    XCloseDisplay(x);
-    return held;
-}
-
 // A manager announces itself before its event loop runs. Openbox reads the
 // events that come meanwhile into a queue of its own, which its loop looks
 // at only when another event wakes it: a window mapped just after the
@@ -437,6 +419,24 @@ bool Announced(Display* x) {
 }
 
 }  // namespace
+
+// A manager without EWMH is up once it holds the root's substructure
+// (redirects its children's requests); it sends nothing to tell.
+bool WaitForSubstructureHolder(const std::string& name, pid_t manager, int timeoutMs) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return false;
+    long long deadline = NowMs() + timeoutMs;
+    bool held = false;
+    for (;;) {
+        XWindowAttributes root;
+        held = XGetWindowAttributes(x, DefaultRootWindow(x), &root) &&
+               (root.all_event_masks & SubstructureRedirectMask) != 0;
+        if (held || NowMs() >= deadline || !IsRunning(manager)) break;
+        usleep(10000);
+    }
+    XCloseDisplay(x);
+    return held;
+}
 
 bool StartVirtualDisplay(const DisplayOptions& options, VirtualDisplay* d, std::string* why) {
     *d = VirtualDisplay();

@@ -81,6 +81,11 @@ bool WindowManagerRunning(const std::string& name);
 // up early when `manager` (if not -1) has ended.
 bool WaitForWindowManager(const std::string& name, pid_t manager, int timeoutMs);
 
+// Waits up to timeoutMs for a manager without EWMH, which sends nothing to
+// tell that it is up: some client holds the root's substructure (redirects
+// its children's requests). Gives up early when `manager` has ended.
+bool WaitForSubstructureHolder(const std::string& name, pid_t manager, int timeoutMs);
+
 // Why the server cannot run here (not root, not installed), or empty when
 // it can.
 std::string ServerUnavailable(DisplayServer server);

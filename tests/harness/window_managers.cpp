@@ -54,7 +54,9 @@ const std::vector<WindowManager> kManagers = {
     {"busy", nullptr, {QUORLIN_QUIRKY_MANAGER, "busy-leave"}, {}},
     {"dropping", nullptr, {QUORLIN_QUIRKY_MANAGER, "drops-fullscreen"}, {}},
     {"stale", nullptr, {QUORLIN_QUIRKY_MANAGER, "stale-screen"}, {}},
+    {"keeping", nullptr, {QUORLIN_QUIRKY_MANAGER, "keeps-screen"}, {}},
     {"losing", nullptr, {QUORLIN_QUIRKY_MANAGER, "loses-window"}, {}},
+    {"nameless", nullptr, {QUORLIN_QUIRKY_MANAGER, "no-ewmh"}, {}, false},
 };
 
 // The program that the command finally runs: past dbus-run-session's "--".

@@ -12,11 +12,19 @@
 // - stale-screen: sizes a full-screen window to the screen as it knew it
 //   before (Blackbox, herbstluftwm after a mode change): it learns the
 //   screen's size only as it takes each full-screen request, after sizing.
+// - keeps-screen: sizes every full-screen window to the screen as it was at
+//   its start, whatever the mode since (herbstluftwm keeps its monitors).
 // - loses-window: the first time it is asked for full screen, unmaps the
 //   window and forgets that it did, leaving it in its normal state; a
 //   request to map it again goes unanswered, as pekwm now and then does. It
 //   manages a withdrawn window anew when it is mapped again.
-// usage: quirky_manager busy-leave|drops-fullscreen|stale-screen|loses-window
+// - no-ewmh: as twm, names itself nowhere and lists nothing (no
+//   _NET_SUPPORTED, no check window) and knows no full screen, but holds the
+//   root's substructure: it tiles nothing, puts a frame with a title bar
+//   around each window it manages (the frame's corner where the window asks
+//   to be) and lets go of a window that is withdrawn.
+// usage: quirky_manager
+//   busy-leave|drops-fullscreen|stale-screen|keeps-screen|loses-window|no-ewmh
 //   (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,9 +39,10 @@ const int kTileX = 4, kTileY = 30, kTileWidth = 600, kTileHeight = 400;
 const long kBusyMs = 200;
 const long kDropAfterMs = 30;
 
-enum Quirk { kBusyLeave, kDropsFullscreen, kStaleScreen, kLosesWindow };
-const char* const kQuirkNames[] = {"busy-leave", "drops-fullscreen", "stale-screen",
-                                   "loses-window"};
+enum Quirk { kBusyLeave, kDropsFullscreen, kStaleScreen, kLosesWindow, kNoEwmh, kKeepsScreen };
+const int kQuirks = 6;
+const char* const kQuirkNames[] = {"busy-leave",   "drops-fullscreen", "stale-screen",
+                                   "loses-window", "no-ewmh",          "keeps-screen"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
@@ -79,9 +88,11 @@ void SetFullscreen(Window w, bool on) {
     }
     if (on) {
         int width = screen.width, height = screen.height;
-        if (g_quirk == kStaleScreen) {
+        if (g_quirk == kStaleScreen || g_quirk == kKeepsScreen) {
             width = g_knownWidth;
             height = g_knownHeight;
+        }
+        if (g_quirk == kStaleScreen) {
             g_knownWidth = screen.width;
             g_knownHeight = screen.height;
         }
@@ -121,7 +132,95 @@ void NameItself() {
                     PropModeReplace, (unsigned char*)supported, 2);
 }
 
+// no-ewmh: the frame around the managed window (0: none), its title bar above it.
+const int kTitleHeight = 20;
+Window g_frame = 0;
+
+// Tells the client where its window is on the root, as ICCCM asks of a
+// manager that reparents it.
+void TellPlace(Window w, int x, int y, int width, int height) {
+    XEvent told;
+    memset(&told, 0, sizeof told);
+    told.xconfigure.type = ConfigureNotify;
+    told.xconfigure.event = w;
+    told.xconfigure.window = w;
+    told.xconfigure.x = x;
+    told.xconfigure.y = y;
+    told.xconfigure.width = width;
+    told.xconfigure.height = height;
+    XSendEvent(g_display, w, False, StructureNotifyMask, &told);
+}
+
+void Frame(Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(g_display, w, &a)) return;
+    Window root = DefaultRootWindow(g_display);
+    g_frame = XCreateSimpleWindow(g_display, root, a.x, a.y, (unsigned)a.width,
+                                  (unsigned)(a.height + kTitleHeight), 0, 0, 0x808080);
+    XSelectInput(g_display, g_frame, SubstructureRedirectMask | SubstructureNotifyMask);
+    XAddToSaveSet(g_display, w);
+    XReparentWindow(g_display, w, g_frame, 0, kTitleHeight);
+    XMapWindow(g_display, w);
+    XMapWindow(g_display, g_frame);
+    TellPlace(w, a.x, a.y + kTitleHeight, a.width, a.height);
+}
+
+void ConfigureFramed(const XConfigureRequestEvent& r) {
+    XWindowAttributes frame, client;
+    if (!XGetWindowAttributes(g_display, g_frame, &frame) ||
+        !XGetWindowAttributes(g_display, r.window, &client)) {
+        return;
+    }
+    int x = (r.value_mask & CWX) ? r.x : frame.x, y = (r.value_mask & CWY) ? r.y : frame.y;
+    int width = (r.value_mask & CWWidth) ? r.width : client.width;
+    int height = (r.value_mask & CWHeight) ? r.height : client.height;
+    XMoveResizeWindow(g_display, g_frame, x, y, (unsigned)width, (unsigned)(height + kTitleHeight));
+    XResizeWindow(g_display, r.window, (unsigned)width, (unsigned)height);
+    TellPlace(r.window, x, y + kTitleHeight, width, height);
+}
+
+void LetGo(Window w) {
+    XWindowAttributes frame;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(g_display, g_frame, &frame)) {
+        x = frame.x;
+        y = frame.y + kTitleHeight;
+    }
+    XReparentWindow(g_display, w, DefaultRootWindow(g_display), x, y);
+    XRemoveFromSaveSet(g_display, w);
+    XDestroyWindow(g_display, g_frame);
+    g_frame = 0;
+}
+
+void HandleWithoutEwmh(const XEvent& e) {
+    if (e.type == MapRequest) {
+        if (g_frame) return;
+        g_window = e.xmaprequest.window;
+        Frame(g_window);
+    } else if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = e.xconfigurerequest;
+        if (g_frame && r.window == g_window) {
+            ConfigureFramed(r);
+            return;
+        }
+        XWindowChanges changes;
+        memset(&changes, 0, sizeof changes);
+        changes.x = r.x;
+        changes.y = r.y;
+        changes.width = r.width;
+        changes.height = r.height;
+        XConfigureWindow(g_display, r.window, (unsigned)r.value_mask & 0xF, &changes);
+    } else if (e.type == UnmapNotify && g_frame && e.xunmap.window == g_window &&
+               e.xunmap.event == g_frame) {
+        LetGo(g_window);
+    }
+}
+
 void Handle(const XEvent& e) {
+    if (g_quirk == kNoEwmh) {
+        HandleWithoutEwmh(e);
+        return;
+    }
     if (e.type == MapRequest) {
         if (g_forgotten && e.xmaprequest.window == g_window) return;
         g_window = e.xmaprequest.window;
@@ -158,12 +257,13 @@ void Handle(const XEvent& e) {
 
 int main(int argc, char** argv) {
     int quirk = -1;
-    for (int i = 0; argc == 2 && i < 4; ++i) {
+    for (int i = 0; argc == 2 && i < kQuirks; ++i) {
         if (strcmp(argv[1], kQuirkNames[i]) == 0) quirk = i;
     }
     if (quirk < 0) {
         fprintf(stderr,
-                "usage: quirky_manager busy-leave|drops-fullscreen|stale-screen|loses-window\n");
+                "usage: quirky_manager "
+                "busy-leave|drops-fullscreen|stale-screen|keeps-screen|loses-window|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;
@@ -176,7 +276,7 @@ int main(int argc, char** argv) {
     g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
     XSelectInput(g_display, DefaultRootWindow(g_display),
                  SubstructureRedirectMask | SubstructureNotifyMask);
-    NameItself();
+    if (g_quirk != kNoEwmh) NameItself();
     XSync(g_display, False);
     int fd = ConnectionNumber(g_display);
     for (;;) {

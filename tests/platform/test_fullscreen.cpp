@@ -29,7 +29,7 @@ struct ManagerRow {
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
-// The first two are installed for the tests, and the last four are the
+// The first two are installed for the tests, and the last six are the
 // tests' own quirky manager; the others run where they are.
 const ManagerRow kManagers[] = {
     {"openbox", "the tests' own manager"},
@@ -54,9 +54,17 @@ const ManagerRow kManagers[] = {
      "sizes the full-screen window to the screen as it was before the mode change (as "
      "Blackbox and herbstluftwm do)",
      false},
+    {"keeping",
+     "sizes every full-screen window to the screen as it was at its start, asked again or "
+     "not (as herbstluftwm, which keeps its monitors after a mode change)",
+     false},
     {"losing",
      "unmaps the window when asked for full screen, keeps it in its normal state and "
      "answers no request to map it again (as pekwm now and then does)",
+     false},
+    {"nameless",
+     "names itself nowhere and knows no full screen, but holds the root's substructure and "
+     "frames the window with a title bar (as twm)",
      false},
 };
 

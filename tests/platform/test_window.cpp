@@ -16,7 +16,7 @@
 #include "client_message.h"
 #include "event_pump.h"
 #include "settle.h"
-#include "x11_query.h"
+#include "x11_server.h"
 #include "x11_window.h"
 
 namespace {

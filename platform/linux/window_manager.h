@@ -1,9 +1,11 @@
-// Creation and first show of the one window.
+// The window manager's coming and going, as the window follows it, and the
+// keyboard focus where none runs.
 #pragma once
 
-// Without a window manager, gives the window the keyboard focus, as
+// Where no window manager gives it (none runs, or the window is taken from
+// it while full screen lasts), gives the window the keyboard focus, as
 // Windows gives it to a window that is shown, comes back or is placed;
-// with one, the manager alone decides.
+// otherwise the manager alone decides.
 void LinuxTakeFocusUnmanaged();
 
 // An X event said that a window manager came or went: followed at the end

@@ -1,4 +1,4 @@
-#include "x11_query.h"
+#include "x11_server.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -34,10 +34,11 @@ long ReadItems(Display* display, Window of, Atom property, Atom type, long* item
 // `most` atoms of it (managers list well under a thousand).
 const long kMostAtoms = 1024;
 
-bool AtomListed(Display* display, Window of, const char* property, const char* name, long most) {
-    Atom wanted = XInternAtom(display, name, False);
+bool AtomListed(Display* display, Window of, LinuxX11AtomId property, LinuxX11AtomId name,
+                long most) {
+    Atom wanted = LinuxX11Atom(display, name);
     long atoms[kMostAtoms];
-    long count = ReadItems(display, of, XInternAtom(display, property, False), XA_ATOM, atoms,
+    long count = ReadItems(display, of, LinuxX11Atom(display, property), XA_ATOM, atoms,
                            most < kMostAtoms ? most : kMostAtoms);
     for (long i = 0; i < count; ++i) {
         if ((Atom)atoms[i] == wanted) return true;
@@ -61,7 +62,7 @@ Bool IsUnmapOf(Display*, XEvent* event, XPointer window) {
 bool LinuxWindowManagerPresent(SDL_Window* window) {
     Display* display = nullptr;
     if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom check = LinuxX11Atom(display, kAtomNetSupportingWmCheck);
     Window child = CheckWindowOf(display, DefaultRootWindow(display), check);
     if (!child) return false;
     // A check window left behind by a manager that has gone fails with
@@ -96,6 +97,76 @@ bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged) {
     return true;
 }
 
+namespace {
+
+Atom g_hideStateAtom = None;
+
+Bool IsHideOf(Display*, XEvent* event, XPointer window) {
+    Window of = *(Window*)window;
+    if (event->type == UnmapNotify) return event->xunmap.window == of;
+    return event->type == PropertyNotify && event->xproperty.window == of &&
+           event->xproperty.atom == g_hideStateAtom;
+}
+
+// Says whether an unmap was among them.
+bool DropHides(Display* display, Window xwindow) {
+    XSync(display, False);
+    g_hideStateAtom = LinuxX11Atom(display, kAtomNetWmState);
+    XEvent event;
+    bool unmapped = false;
+    while (XCheckIfEvent(display, &event, IsHideOf, (XPointer)&xwindow)) {
+        unmapped = unmapped || event.type == UnmapNotify;
+    }
+    return unmapped;
+}
+
+// A manager that lets go of the window may finish only after the window is
+// mapped again, and unmap it then: it is mapped once more, and counts as
+// mapped once it has stayed so this long.
+const Uint32 kStaysMappedMs = 30;
+
+}  // namespace
+
+namespace {
+
+// Whether the window's WM_STATE says that a manager holds it (normal or
+// iconic); a withdrawn window has none, or says so.
+bool ManagerHolds(Display* display, Window xwindow) {
+    Atom wmState = LinuxX11Atom(display, kAtomWmState);
+    const long kWithdrawnState = 0;
+    long state = kWithdrawnState;
+    return ReadItems(display, xwindow, wmState, wmState, &state, 1) == 1 &&
+           state != kWithdrawnState;
+}
+
+}  // namespace
+
+bool LinuxAwaitManager(SDL_Window* window, bool mapped, bool onRoot, Uint32 ms) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Uint32 start = SDL_GetTicks();
+    Uint32 mappedSince = start;
+    for (;;) {
+        if (DropHides(display, xwindow) && mapped) {
+            XMapRaised(display, xwindow);
+            mappedSince = SDL_GetTicks();
+        }
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
+        // A manager that has let go has withdrawn the window's WM_STATE too:
+        // it is done with the window, and unframes or unmaps it no more.
+        bool done = mapped ? attributes.map_state == IsViewable &&
+                                 SDL_GetTicks() - mappedSince >= kStaysMappedMs
+                           : attributes.map_state == IsUnmapped && !ManagerHolds(display, xwindow);
+        done = done && (!onRoot || LinuxWindowOnRoot(window));
+        if (done) return true;
+        if (SDL_GetTicks() - start >= ms) return false;
+        struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, 1);
+    }
+}
+
 bool LinuxWindowOnRoot(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
@@ -105,6 +176,26 @@ bool LinuxWindowOnRoot(SDL_Window* window) {
     if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return true;
     if (children) XFree(children);
     return parent == root;
+}
+
+bool LinuxParentFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    XWindowAttributes outer, inner;
+    if (parent == root || !XGetWindowAttributes(display, parent, &outer) ||
+        !XGetWindowAttributes(display, xwindow, &inner)) {
+        return false;
+    }
+    *left = inner.x + inner.border_width;
+    *top = inner.y + inner.border_width;
+    *right = outer.width - inner.width - *left - inner.border_width;
+    *bottom = outer.height - inner.height - *top - inner.border_width;
+    return true;
 }
 
 namespace {
@@ -118,7 +209,7 @@ void LinuxWatchWindowManager(SDL_Window* window) {
     Display* display = nullptr;
     if (!LinuxX11WindowOf(window, &display, nullptr)) return;
     Window root = DefaultRootWindow(display);
-    g_checkAtom = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    g_checkAtom = LinuxX11Atom(display, kAtomNetSupportingWmCheck);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, root, &attributes) &&
         !(attributes.your_event_mask & PropertyChangeMask)) {
@@ -150,7 +241,7 @@ bool LinuxManagerTellsFrames(SDL_Window* window) {
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     // Managers list well under a thousand atoms.
-    return AtomListed(display, DefaultRootWindow(display), "_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
+    return AtomListed(display, DefaultRootWindow(display), kAtomNetSupported, kAtomNetFrameExtents,
                       1024);
 }
 
@@ -192,7 +283,7 @@ void LinuxMakeTopLevel(SDL_Window* window, bool decorated) {
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
     // Named once, the atom makes SDL's later border changes Motif hints too.
-    XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    LinuxX11Atom(display, kAtomMotifWmHints);
     Window parent = 0;
     if (!XGetTransientForHint(display, xwindow, &parent)) return;
     XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
@@ -203,7 +294,7 @@ bool LinuxWindowIconic(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
-    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom wmState = LinuxX11Atom(display, kAtomWmState);
     const long kIconicState = 3;
     long state = 0;
     return ReadItems(display, xwindow, wmState, wmState, &state, 1) == 1 && state == kIconicState;
@@ -248,14 +339,14 @@ bool LinuxServerSaysFullscreen(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
-    return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", 64);
+    return AtomListed(display, xwindow, kAtomNetWmState, kAtomNetWmStateFullscreen, 64);
 }
 
 namespace {
 
 // Asks the manager to add or remove one or two of the window's
-// _NET_WM_STATE atoms (second may be null), without waiting for the answer.
-void RequestState(SDL_Window* window, bool add, const char* first, const char* second) {
+// _NET_WM_STATE atoms (second may be -1), without waiting for the answer.
+void RequestState(SDL_Window* window, bool add, LinuxX11AtomId first, int second) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
@@ -263,12 +354,12 @@ void RequestState(SDL_Window* window, bool add, const char* first, const char* s
     memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.message_type = LinuxX11Atom(display, kAtomNetWmState);
     event.xclient.format = 32;
     const long kRemove = 0, kAdd = 1, kFromApplication = 1;
     event.xclient.data.l[0] = add ? kAdd : kRemove;
-    event.xclient.data.l[1] = (long)XInternAtom(display, first, False);
-    event.xclient.data.l[2] = second ? (long)XInternAtom(display, second, False) : 0;
+    event.xclient.data.l[1] = (long)LinuxX11Atom(display, first);
+    event.xclient.data.l[2] = second >= 0 ? (long)LinuxX11Atom(display, (LinuxX11AtomId)second) : 0;
     event.xclient.data.l[3] = kFromApplication;
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -281,8 +372,8 @@ bool LinuxServerSaysMaximized(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
-    return AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", 64) ||
-           AtomListed(display, xwindow, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ", 64);
+    return AtomListed(display, xwindow, kAtomNetWmState, kAtomNetWmStateMaximizedVert, 64) ||
+           AtomListed(display, xwindow, kAtomNetWmState, kAtomNetWmStateMaximizedHorz, 64);
 }
 
 bool LinuxFrameExtentsSet(SDL_Window* window) {
@@ -290,8 +381,8 @@ bool LinuxFrameExtentsSet(SDL_Window* window) {
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
     long extents[4];
-    return ReadItems(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False),
-                     XA_CARDINAL, extents, 4) == 4;
+    return ReadItems(display, xwindow, LinuxX11Atom(display, kAtomNetFrameExtents), XA_CARDINAL,
+                     extents, 4) == 4;
 }
 
 void LinuxRequestActivation(SDL_Window* window) {
@@ -302,7 +393,7 @@ void LinuxRequestActivation(SDL_Window* window) {
     memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.message_type = LinuxX11Atom(display, kAtomNetActiveWindow);
     event.xclient.format = 32;
     const long kFromApplication = 1;
     event.xclient.data.l[0] = kFromApplication;
@@ -312,12 +403,20 @@ void LinuxRequestActivation(SDL_Window* window) {
     XFlush(display);
 }
 
+void LinuxRequestFocus(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
+    XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
+}
+
 void LinuxRequestFullscreenState(SDL_Window* window, bool fullscreen) {
-    RequestState(window, fullscreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
+    RequestState(window, fullscreen, kAtomNetWmStateFullscreen, -1);
 }
 
 void LinuxRequestUnmaximize(SDL_Window* window) {
-    RequestState(window, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    RequestState(window, false, kAtomNetWmStateMaximizedVert, kAtomNetWmStateMaximizedHorz);
 }
 
 bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {
@@ -327,9 +426,21 @@ bool LinuxRequestDecorations(SDL_Window* window, bool decorated) {
     // flags (decorations given), functions, decorations, input mode, status
     const long kDecorationsGiven = 2;
     long hints[5] = {kDecorationsGiven, 0, decorated ? 1 : 0, 0, 0};
-    Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom motif = LinuxX11Atom(display, kAtomMotifWmHints);
     XChangeProperty(display, xwindow, motif, motif, 32, PropModeReplace, (unsigned char*)hints, 5);
     XFlush(display);
+    return true;
+}
+
+bool LinuxHoldServer(SDL_Window* window, bool hold) {
+    Display* display = nullptr;
+    if (!LinuxX11WindowOf(window, &display, nullptr)) return false;
+    if (hold) {
+        XGrabServer(display);
+    } else {
+        XUngrabServer(display);
+        XFlush(display);
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
-// What the layer asks the X server directly, beneath SDL. Everywhere but
-// X11 the answers are the ones that let the layer go on as SDL has it.
+// What the layer asks of the X server and requests of it directly, beneath
+// SDL: questions about the window and its manager, requests that do not
+// wait for their answer (the place, full screen, the frame, the map, the
+// focus), a hold of the server, and the wait for its next event. Everywhere
+// but X11 the answers are the ones that let the layer go on as SDL has it.
 #pragma once
 
 #include <SDL.h>
@@ -15,9 +18,22 @@ bool LinuxSubstructureHeld(SDL_Window* window);
 // override-redirect (or not), and mapped again, without waiting. A window
 // that no manager manages has no frame and lies where it is put.
 bool LinuxSetUnmanaged(SDL_Window* window, bool unmanaged);
+// After LinuxSetUnmanaged: waits, at most ms, until the window is mapped
+// and viewable (mapped) or unmapped and withdrawn by the manager (no
+// WM_STATE, or a withdrawn one), and on the root where onRoot, reading
+// the server without SDL, and drops the window's unmaps and _NET_WM_STATE
+// changes that come meanwhile (a manager letting go of the window, taking
+// it back, or reparenting it to the root after it was mapped again). SDL
+// would take either, of an unmapped full-screen window, for a hide, and
+// give the desktop its mode back. Returns whether the window came so.
+bool LinuxAwaitManager(SDL_Window* window, bool mapped, bool onRoot, Uint32 ms);
 // Whether the window's parent is the root (no manager's frame holds it);
 // true where it cannot be told.
 bool LinuxWindowOnRoot(SDL_Window* window);
+// The widths of the frame that holds the window, from the frame window's
+// real geometry (the parent's, around the window's), for a manager that
+// tells no frame; false where the parent is the root or it cannot be told.
+bool LinuxParentFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right);
 // Follows the window manager's coming and going from now on: the root's
 // _NET_SUPPORTING_WM_CHECK and the check window it names, whose destruction
 // is a manager's end. Called again after each change.
@@ -25,6 +41,12 @@ void LinuxWatchWindowManager(SDL_Window* window);
 // Whether an X event that SDL handed over tells that a window manager came
 // or went (the check property changed, or the check window was destroyed).
 bool LinuxIsWindowManagerChange(const SDL_SysWMmsg* msg);
+// Asks for the keyboard focus on the window without waiting for the answer;
+// should the window leave the screen, the focus goes back to the window
+// under the pointer, as the server has it without a window manager. A
+// request for a window that is not viewable fails harmlessly (the X11
+// guard). Nothing where the window is not on X11.
+void LinuxRequestFocus(SDL_Window* window);
 // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as
 // an application asks), without waiting.
 void LinuxRequestActivation(SDL_Window* window);
@@ -77,6 +99,13 @@ void LinuxRequestUnmaximize(SDL_Window* window);
 // without waiting for the answer, the way SDL asks for them; false where
 // SDL must do it.
 bool LinuxRequestDecorations(SDL_Window* window, bool decorated);
+// Holds the X server for this connection alone (hold), or lets it go: while
+// held no other client, the window manager included, changes anything, so
+// that what was asked of the server stays so during an SDL call that waits
+// for it (SDL's border change polls without a limit until the window is
+// viewable; its show waits for a MapNotify where the window is unmapped).
+// False where it cannot be done.
+bool LinuxHoldServer(SDL_Window* window, bool hold);
 // Sleeps until the X server has sent the window's connection something, or
 // at most ms; not at all while Xlib holds events that have not been taken.
 // Elsewhere it sleeps ms.
