@@ -11,7 +11,6 @@
 #include "window_record.h"
 #include "x11_errors.h"
 #include "x11_events.h"
-#include "x11_errors.h"
 #include "x11_queue.h"
 #include "x11_server.h"
 

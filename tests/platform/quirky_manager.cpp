@@ -255,6 +255,10 @@ void Handle(const XEvent& e) {
 
 }  // namespace
 
+// A request about a window that has gone meanwhile (a probe destroyed while
+// it was framed) fails; a manager goes on, as every real one does.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 int main(int argc, char** argv) {
     int quirk = -1;
     for (int i = 0; argc == 2 && i < kQuirks; ++i) {
@@ -270,6 +274,7 @@ int main(int argc, char** argv) {
     g_dropsFullscreen = g_quirk == kDropsFullscreen;
     g_display = XOpenDisplay(nullptr);
     if (!g_display) return 1;
+    XSetErrorHandler(IgnoreError);
     g_knownWidth = DisplayWidth(g_display, DefaultScreen(g_display));
     g_knownHeight = DisplayHeight(g_display, DefaultScreen(g_display));
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
