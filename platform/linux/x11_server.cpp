@@ -344,26 +344,38 @@ bool LinuxServerSaysFullscreen(SDL_Window* window) {
 
 namespace {
 
+// Sends the window manager a client message about the window, as EWMH has
+// an application send it (to the root, for the manager to take), without
+// waiting for the answer.
+void SendToManager(Display* display, Window xwindow, LinuxX11AtomId type, long l0, long l1, long l2,
+                   long l3) {
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = LinuxX11Atom(display, type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = l0;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+const long kFromApplication = 1;  // EWMH's source indication
+
 // Asks the manager to add or remove one or two of the window's
 // _NET_WM_STATE atoms (second may be -1), without waiting for the answer.
 void RequestState(SDL_Window* window, bool add, LinuxX11AtomId first, int second) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
-    XEvent event;
-    memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = LinuxX11Atom(display, kAtomNetWmState);
-    event.xclient.format = 32;
-    const long kRemove = 0, kAdd = 1, kFromApplication = 1;
-    event.xclient.data.l[0] = add ? kAdd : kRemove;
-    event.xclient.data.l[1] = (long)LinuxX11Atom(display, first);
-    event.xclient.data.l[2] = second >= 0 ? (long)LinuxX11Atom(display, (LinuxX11AtomId)second) : 0;
-    event.xclient.data.l[3] = kFromApplication;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    const long kRemove = 0, kAdd = 1;
+    SendToManager(
+        display, xwindow, kAtomNetWmState, add ? kAdd : kRemove, (long)LinuxX11Atom(display, first),
+        second >= 0 ? (long)LinuxX11Atom(display, (LinuxX11AtomId)second) : 0, kFromApplication);
 }
 
 }  // namespace
@@ -389,18 +401,7 @@ void LinuxRequestActivation(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return;
-    XEvent event;
-    memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = LinuxX11Atom(display, kAtomNetActiveWindow);
-    event.xclient.format = 32;
-    const long kFromApplication = 1;
-    event.xclient.data.l[0] = kFromApplication;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    SendToManager(display, xwindow, kAtomNetActiveWindow, kFromApplication, CurrentTime, 0, 0);
 }
 
 void LinuxRequestFocus(SDL_Window* window) {

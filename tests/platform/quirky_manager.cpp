@@ -192,6 +192,18 @@ void LetGo(Window w) {
     g_frame = 0;
 }
 
+// A window that the manager does not hold gets what it asked: its place
+// and size.
+void PassOn(const XConfigureRequestEvent& r) {
+    XWindowChanges changes;
+    memset(&changes, 0, sizeof changes);
+    changes.x = r.x;
+    changes.y = r.y;
+    changes.width = r.width;
+    changes.height = r.height;
+    XConfigureWindow(g_display, r.window, (unsigned)r.value_mask & 0xF, &changes);
+}
+
 void HandleWithoutEwmh(const XEvent& e) {
     if (e.type == MapRequest) {
         if (g_frame) return;
@@ -203,13 +215,7 @@ void HandleWithoutEwmh(const XEvent& e) {
             ConfigureFramed(r);
             return;
         }
-        XWindowChanges changes;
-        memset(&changes, 0, sizeof changes);
-        changes.x = r.x;
-        changes.y = r.y;
-        changes.width = r.width;
-        changes.height = r.height;
-        XConfigureWindow(g_display, r.window, (unsigned)r.value_mask & 0xF, &changes);
+        PassOn(r);
     } else if (e.type == UnmapNotify && g_frame && e.xunmap.window == g_window &&
                e.xunmap.event == g_frame) {
         LetGo(g_window);
@@ -232,13 +238,7 @@ void Handle(const XEvent& e) {
         if (r.window == g_window) {
             Place(r.window, g_heldX, g_heldY, g_heldWidth, g_heldHeight);
         } else {
-            XWindowChanges changes;
-            memset(&changes, 0, sizeof changes);
-            changes.x = r.x;
-            changes.y = r.y;
-            changes.width = r.width;
-            changes.height = r.height;
-            XConfigureWindow(g_display, r.window, (unsigned)r.value_mask & 0xF, &changes);
+            PassOn(r);
         }
     } else if (e.type == UnmapNotify && e.xunmap.send_event && e.xunmap.window == g_window) {
         // The client withdrew the window (ICCCM's synthetic UnmapNotify).
