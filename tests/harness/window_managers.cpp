@@ -55,6 +55,7 @@ const std::vector<WindowManager> kManagers = {
     {"dropping", nullptr, {QUORLIN_QUIRKY_MANAGER, "drops-fullscreen"}, {}},
     {"stale", nullptr, {QUORLIN_QUIRKY_MANAGER, "stale-screen"}, {}},
     {"keeping", nullptr, {QUORLIN_QUIRKY_MANAGER, "keeps-screen"}, {}},
+    {"late", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-stale-screen"}, {}},
     {"losing", nullptr, {QUORLIN_QUIRKY_MANAGER, "loses-window"}, {}},
     {"nameless", nullptr, {QUORLIN_QUIRKY_MANAGER, "no-ewmh"}, {}, false},
 };

@@ -29,7 +29,7 @@ struct ManagerRow {
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
-// The first two are installed for the tests, and the last six are the
+// The first two are installed for the tests, and the last seven are the
 // tests' own quirky manager; the others run where they are.
 const ManagerRow kManagers[] = {
     {"openbox", "the tests' own manager"},
@@ -57,6 +57,10 @@ const ManagerRow kManagers[] = {
     {"keeping",
      "sizes every full-screen window to the screen as it was at its start, asked again or "
      "not (as herbstluftwm, which keeps its monitors after a mode change)",
+     false},
+    {"late",
+     "gives full screen the mode's size, then, after its answers paused, sizes the window "
+     "to the screen as it was before the mode change (as Blackbox now and then does late)",
      false},
     {"losing",
      "unmaps the window when asked for full screen, keeps it in its normal state and "
