@@ -18,7 +18,9 @@
 //   full-screen rectangle though the manager has configured another size
 //   since (Sway answers with the rectangle from before the leave).
 // - kRemapLostWindow: in full screen the window is unmapped and WM_STATE
-//   is not iconic (pekwm, now and then, loses it).
+//   is not iconic (pekwm, now and then, loses it): at the enter, and
+//   whenever the window goes off the screen while full screen lasts (pekwm's
+//   unmap may come after the enter is done), a few times at most per switch.
 // - kAskFullscreenAgain: once the enter has been answered, _NET_WM_STATE
 //   does not hold full screen.
 // - kFitToMode: the full-screen window's size is not the mode's where RandR
@@ -121,11 +123,15 @@ struct Place {
     bool fullscreenGranted;
     int fullscreenAskedBack;
     // In full screen: the manager's answers when the mode's size was last
-    // looked at, whether kFitToMode was tried since the enter, and whether
-    // a correction of the size runs (its waits pump, and look again).
+    // looked at, whether kFitToMode was tried since the enter, whether the
+    // window's going off the screen was looked at and how often it was
+    // mapped again since the enter, and whether such a correction runs (its
+    // waits pump, and look again).
     unsigned answersLookedAt;
     bool fittedSinceEnter;
-    bool keepingModeSize;
+    bool lossLookedAt;
+    int remapsSinceEnter;
+    bool keeping;
     bool stateChanged;  // the window's _NET_WM_STATE changed: to be looked at
 };
 
@@ -585,14 +591,14 @@ void Reframe() {
 // leave of the manager's own is kAskFullscreenBack's.
 void KeepModeSize() {
     if (g_place.state != kFullscreen || !g_place.managed || g_place.takenFromManager ||
-        g_place.modeEmulated || g_place.keepingModeSize ||
+        g_place.modeEmulated || g_place.keeping ||
         g_place.managerAnswers == g_place.answersLookedAt) {
         return;
     }
     g_place.answersLookedAt = g_place.managerAnswers;
     if (g_window.minimized || !IsFullscreen() || HasTheModeSize()) return;
     if (!LinuxServerSaysFullscreen(g_window.sdl)) return;
-    g_place.keepingModeSize = true;
+    g_place.keeping = true;
     if (!g_place.managerKeepsScreen && !g_place.fittedSinceEnter) {
         g_place.fittedSinceEnter = true;
         Correct(kFitToMode, true);
@@ -600,7 +606,30 @@ void KeepModeSize() {
         Correct(kUnmanageForMode, true);
     }
     g_place.answersLookedAt = g_place.managerAnswers;
-    g_place.keepingModeSize = false;
+    g_place.keeping = false;
+    LinuxReportCurrentSize();
+}
+
+// A full-screen window that goes off the screen (SDL takes it for a
+// minimise, and gives the desktop its mode back) is looked at once per
+// going: a lost one is mapped afresh, and SDL's restore sets its mode again.
+void KeepMapped() {
+    if (g_place.state != kFullscreen || !g_place.managed || g_place.takenFromManager ||
+        g_place.keeping) {
+        return;
+    }
+    if (!g_window.minimized) {
+        g_place.lossLookedAt = false;
+        return;
+    }
+    if (g_place.lossLookedAt || g_place.remapsSinceEnter >= kMostAsksBack) return;
+    g_place.lossLookedAt = true;
+    g_place.keeping = true;
+    if (Correct(kRemapLostWindow, true)) {
+        ++g_place.remapsSinceEnter;
+        Correct(kAskFullscreenAgain, true);
+    }
+    g_place.keeping = false;
     LinuxReportCurrentSize();
 }
 
@@ -636,6 +665,7 @@ void LinuxNoteWindowStateChanged() { g_place.stateChanged = true; }
 void LinuxKeepPlace() {
     if (!g_window.sdl) return;
     Correct(kAskFullscreenBack, g_place.managed);
+    KeepMapped();
     KeepModeSize();
 }
 
@@ -714,6 +744,8 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     g_place.fullscreenGranted = false;
     g_place.fullscreenAskedBack = 0;
     g_place.fittedSinceEnter = false;
+    g_place.lossLookedAt = false;
+    g_place.remapsSinceEnter = 0;
     unsigned since = g_place.managerAnswers;
     if (SDL_SetWindowDisplayMode(g_window.sdl, &mode) != 0 ||
         SDL_SetWindowFullscreen(g_window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {

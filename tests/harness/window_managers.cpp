@@ -56,6 +56,7 @@ const std::vector<WindowManager> kManagers = {
     {"stale", nullptr, {QUORLIN_QUIRKY_MANAGER, "stale-screen"}, {}},
     {"keeping", nullptr, {QUORLIN_QUIRKY_MANAGER, "keeps-screen"}, {}},
     {"late", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-stale-screen"}, {}},
+    {"vanishing", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-loses-window"}, {}},
     {"losing", nullptr, {QUORLIN_QUIRKY_MANAGER, "loses-window"}, {}},
     {"nameless", nullptr, {QUORLIN_QUIRKY_MANAGER, "no-ewmh"}, {}, false},
 };

@@ -22,6 +22,9 @@
 //   window and forgets that it did, leaving it in its normal state; a
 //   request to map it again goes unanswered, as pekwm now and then does. It
 //   manages a withdrawn window anew when it is mapped again.
+// - late-loses-window: as loses-window, but gives full screen first and
+//   unmaps the window 150 ms later, once the program's wait for the answer
+//   is over (as pekwm and Blackbox now and then do).
 // - no-ewmh: as twm, names itself nowhere and lists nothing (no
 //   _NET_SUPPORTED, no check window) and knows no full screen, but holds the
 //   root's substructure: it tiles nothing, puts a frame with a title bar
@@ -29,7 +32,7 @@
 //   to be) and lets go of a window that is withdrawn.
 // usage: quirky_manager
 //   busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|
-//   loses-window|no-ewmh (on DISPLAY; runs until ended)
+//   loses-window|late-loses-window|no-ewmh (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -51,12 +54,13 @@ enum Quirk {
     kLosesWindow,
     kNoEwmh,
     kKeepsScreen,
-    kLateStaleScreen
+    kLateStaleScreen,
+    kLateLosesWindow
 };
-const int kQuirks = 7;
-const char* const kQuirkNames[] = {"busy-leave",       "drops-fullscreen", "stale-screen",
-                                   "loses-window",     "no-ewmh",          "keeps-screen",
-                                   "late-stale-screen"};
+const int kQuirks = 8;
+const char* const kQuirkNames[] = {"busy-leave",        "drops-fullscreen", "stale-screen",
+                                   "loses-window",      "no-ewmh",          "keeps-screen",
+                                   "late-stale-screen", "late-loses-window"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
@@ -67,6 +71,7 @@ bool g_forgotten = false;                 // the window it lost, until withdrawn
 int g_startWidth = 0, g_startHeight = 0;
 long g_lateAt = 0;
 bool g_lateArmed = true;
+long g_loseAt = 0;  // late-loses-window: when the window is lost (0: not due)
 
 Display* g_display;
 Atom g_state, g_fullscreen;
@@ -120,6 +125,7 @@ void SetFullscreen(Window w, bool on) {
         Place(w, 0, 0, width, height);
         Hold(0, 0, width, height);
         if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
+        if (g_quirk == kLateLosesWindow && !g_lost) g_loseAt = NowMs() + kLateAfterMs;
         if (g_quirk == kLateStaleScreen && g_lateArmed) {
             g_lateArmed = false;
             g_lateAt = NowMs() + kLateAfterMs;
@@ -128,6 +134,7 @@ void SetFullscreen(Window w, bool on) {
     }
     g_dropAt = 0;
     g_lateAt = 0;
+    g_loseAt = 0;
     XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     if (g_quirk != kBusyLeave) {
@@ -298,7 +305,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: quirky_manager "
                 "busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|"
-                "loses-window|no-ewmh\n");
+                "loses-window|late-loses-window|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;
@@ -326,6 +333,12 @@ int main(int argc, char** argv) {
         if (g_dropAt && NowMs() >= g_dropAt && g_window) {
             SetFullscreen(g_window, false);
             g_droppedSinceLeave = true;
+        }
+        if (g_loseAt && NowMs() >= g_loseAt && g_window) {
+            g_loseAt = 0;
+            g_lost = true;
+            g_forgotten = true;
+            XUnmapWindow(g_display, g_window);
         }
         if (g_lateAt && NowMs() >= g_lateAt && g_window) {
             g_lateAt = 0;
