@@ -24,7 +24,7 @@
 //   manages a withdrawn window anew when it is mapped again.
 // - late-loses-window: as loses-window, but gives full screen first and
 //   unmaps the window 150 ms later, once the program's wait for the answer
-//   is over (as pekwm and Blackbox now and then do).
+//   is over (as pekwm now and then does).
 // - no-ewmh: as twm, names itself nowhere and lists nothing (no
 //   _NET_SUPPORTED, no check window) and knows no full screen, but holds the
 //   root's substructure: it tiles nothing, puts a frame with a title bar

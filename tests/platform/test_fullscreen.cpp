@@ -68,7 +68,7 @@ const ManagerRow kManagers[] = {
      false},
     {"vanishing",
      "gives full screen, then unmaps the window a moment later, keeps it in its normal state "
-     "and answers no request to map it again (as pekwm and Blackbox now and then do)",
+     "and answers no request to map it again (as pekwm now and then does)",
      false},
     {"nameless",
      "names itself nowhere and knows no full screen, but holds the root's substructure and "
