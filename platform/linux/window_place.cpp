@@ -18,17 +18,23 @@
 //   full-screen rectangle though the manager has configured another size
 //   since (Sway answers with the rectangle from before the leave).
 // - kRemapLostWindow: in full screen the window is unmapped and WM_STATE
-//   is not iconic (pekwm, now and then, loses it).
+//   is not iconic (pekwm, now and then, loses it): at the enter, and
+//   whenever the window goes off the screen while full screen lasts (pekwm's
+//   unmap may come after the enter is done), a few times at most per switch.
 // - kAskFullscreenAgain: once the enter has been answered, _NET_WM_STATE
 //   does not hold full screen.
 // - kFitToMode: the full-screen window's size is not the mode's where RandR
 //   really changed the mode (Blackbox and herbstluftwm size it to the
-//   screen as it was before).
+//   screen as it was before): at the enter, and whenever the manager
+//   configures the window otherwise while full screen lasts (Blackbox's
+//   late configure to the screen it knew, after its answers paused), once
+//   per switch.
 // - kAskFullscreenBack: in full screen, _NET_WM_STATE held full screen and
 //   no longer does (KWin, a moment after the mode changed).
 // - kUnmanageForMode: after kFitToMode, the full-screen window's size is
 //   still not the mode's (herbstluftwm keeps the monitor it knew before the
-//   change): the window is taken from the manager, as for kTakeFromManager.
+//   change), or the manager sized it otherwise once more: the window is
+//   taken from the manager, as for kTakeFromManager.
 // - kTakeFromManager: no manager names itself (no _NET_SUPPORTING_WM_CHECK)
 //   but a client holds the root's substructure (twm): the manager frames the
 //   window and knows no full screen.
@@ -116,6 +122,16 @@ struct Place {
     // program did not ask for was asked back.
     bool fullscreenGranted;
     int fullscreenAskedBack;
+    // In full screen: the manager's answers when the mode's size was last
+    // looked at, whether kFitToMode was tried since the enter, whether the
+    // window's going off the screen was looked at and how often it was
+    // mapped again since the enter, and whether such a correction runs (its
+    // waits pump, and look again).
+    unsigned answersLookedAt;
+    bool fittedSinceEnter;
+    bool lossLookedAt;
+    int remapsSinceEnter;
+    bool keeping;
     bool stateChanged;  // the window's _NET_WM_STATE changed: to be looked at
 };
 
@@ -567,6 +583,56 @@ void Reframe() {
     LinuxRequestDecorations(g_window.sdl, true);
 }
 
+// Full screen is a frameless window of the mode's size for as long as it
+// lasts: a manager's configure after the enter (one that comes after its
+// answers paused) that gives the window another size, with the manager's
+// full-screen state still on it, is corrected as at the enter. Once per
+// switch kFitToMode; after that the window is taken from the manager. A
+// leave of the manager's own is kAskFullscreenBack's.
+void KeepModeSize() {
+    if (g_place.state != kFullscreen || !g_place.managed || g_place.takenFromManager ||
+        g_place.modeEmulated || g_place.keeping ||
+        g_place.managerAnswers == g_place.answersLookedAt) {
+        return;
+    }
+    g_place.answersLookedAt = g_place.managerAnswers;
+    if (g_window.minimized || !IsFullscreen() || HasTheModeSize()) return;
+    if (!LinuxServerSaysFullscreen(g_window.sdl)) return;
+    g_place.keeping = true;
+    if (!g_place.managerKeepsScreen && !g_place.fittedSinceEnter) {
+        g_place.fittedSinceEnter = true;
+        Correct(kFitToMode, true);
+    } else {
+        Correct(kUnmanageForMode, true);
+    }
+    g_place.answersLookedAt = g_place.managerAnswers;
+    g_place.keeping = false;
+    LinuxReportCurrentSize();
+}
+
+// A full-screen window that goes off the screen (SDL takes it for a
+// minimise, and gives the desktop its mode back) is looked at once per
+// going: a lost one is mapped afresh, and SDL's restore sets its mode again.
+void KeepMapped() {
+    if (g_place.state != kFullscreen || !g_place.managed || g_place.takenFromManager ||
+        g_place.keeping) {
+        return;
+    }
+    if (!g_window.minimized) {
+        g_place.lossLookedAt = false;
+        return;
+    }
+    if (g_place.lossLookedAt || g_place.remapsSinceEnter >= kMostAsksBack) return;
+    g_place.lossLookedAt = true;
+    g_place.keeping = true;
+    if (Correct(kRemapLostWindow, true)) {
+        ++g_place.remapsSinceEnter;
+        Correct(kAskFullscreenAgain, true);
+    }
+    g_place.keeping = false;
+    LinuxReportCurrentSize();
+}
+
 }  // namespace
 
 void LinuxPlaceNewWindow(LONG style) {
@@ -597,7 +663,10 @@ void LinuxNoteManagerAnswer(bool configured, int width, int height) {
 void LinuxNoteWindowStateChanged() { g_place.stateChanged = true; }
 
 void LinuxKeepPlace() {
-    if (g_window.sdl) Correct(kAskFullscreenBack, g_place.managed);
+    if (!g_window.sdl) return;
+    Correct(kAskFullscreenBack, g_place.managed);
+    KeepMapped();
+    KeepModeSize();
 }
 
 void LinuxLearnFrame() {
@@ -674,6 +743,9 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     Unframe();
     g_place.fullscreenGranted = false;
     g_place.fullscreenAskedBack = 0;
+    g_place.fittedSinceEnter = false;
+    g_place.lossLookedAt = false;
+    g_place.remapsSinceEnter = 0;
     unsigned since = g_place.managerAnswers;
     if (SDL_SetWindowDisplayMode(g_window.sdl, &mode) != 0 ||
         SDL_SetWindowFullscreen(g_window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {
@@ -692,8 +764,10 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
         Correct(kAskFullscreenAgain, true);
     }
     if (g_place.managed && (g_place.managerKeepsScreen || Correct(kFitToMode, true))) {
+        g_place.fittedSinceEnter = true;
         Correct(kUnmanageForMode, true);
     }
+    g_place.answersLookedAt = g_place.managerAnswers;
     g_place.state = kFullscreen;
     LinuxReportCurrentSize();
     return DISP_CHANGE_SUCCESSFUL;

@@ -262,7 +262,8 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
             },
             &s))
             << Describe(Now(w)) << ", " << DescribeMode()
-            << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w);
+            << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w) << ", "
+            << DescribeMapState(g_xdisplay, w);
         Note(("alt_enter_in_ms_" + std::to_string(trip)).c_str(),
              std::to_string(s.timeMs - pressed));
         if (trip == 1 && !modeSwitching) Note("full_screen", Describe(ClientArea(g_xdisplay, w)));
@@ -291,7 +292,8 @@ TEST_P(Desktops, FirstFrameKeysThreeRoundTripsAndTheDesktopsClose) {
             },
             &s))
             << "before: " << Describe(before) << "; now: " << Describe(Now(w)) << ", "
-            << DescribeMode() << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w);
+            << DescribeMode() << ", _NET_WM_STATE: " << DescribeWmState(g_xdisplay, w) << ", "
+            << DescribeMapState(g_xdisplay, w);
         Note(("alt_enter_out_ms_" + std::to_string(trip)).c_str(),
              std::to_string(s.timeMs - pressed));
         if (desktop.keysFollowPointerOnly) PutPointerOn(w);

@@ -123,6 +123,16 @@ std::string DescribeWmState(Display* d, WindowId w) {
     return names.empty() ? "none" : names;
 }
 
+std::string DescribeMapState(Display* d, WindowId w) {
+    std::string map = WindowViewable(d, w) ? "viewable" : "not viewable";
+    long state[2];
+    Atom wmState = XInternAtom(d, "WM_STATE", False);
+    if (ReadLongProperty(d, w, "WM_STATE", wmState, state, 2) < 1) return map + ", WM_STATE none";
+    const char* names[] = {"withdrawn", "normal", "2", "iconic"};
+    std::string name = state[0] >= 0 && state[0] <= 3 ? names[state[0]] : std::to_string(state[0]);
+    return map + ", WM_STATE " + name;
+}
+
 Rect RootArea(Display* d) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return Rect{0, 0, 0, 0};

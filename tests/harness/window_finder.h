@@ -63,3 +63,7 @@ bool ManagerSupports(_XDisplay* d, const char* atom);
 // The atoms of the window's _NET_WM_STATE by name, space-separated ("none"
 // without any): what the manager says of the window, for a failure's message.
 std::string DescribeWmState(_XDisplay* d, WindowId w);
+// Whether the window is viewable, and its ICCCM WM_STATE ("normal",
+// "iconic", "withdrawn", or "none" where the manager set none): a window
+// that a manager lost or hid, for a failure's message.
+std::string DescribeMapState(_XDisplay* d, WindowId w);

@@ -55,6 +55,8 @@ const std::vector<WindowManager> kManagers = {
     {"dropping", nullptr, {QUORLIN_QUIRKY_MANAGER, "drops-fullscreen"}, {}},
     {"stale", nullptr, {QUORLIN_QUIRKY_MANAGER, "stale-screen"}, {}},
     {"keeping", nullptr, {QUORLIN_QUIRKY_MANAGER, "keeps-screen"}, {}},
+    {"late", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-stale-screen"}, {}},
+    {"vanishing", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-loses-window"}, {}},
     {"losing", nullptr, {QUORLIN_QUIRKY_MANAGER, "loses-window"}, {}},
     {"nameless", nullptr, {QUORLIN_QUIRKY_MANAGER, "no-ewmh"}, {}, false},
 };

@@ -14,18 +14,25 @@
 //   screen's size only as it takes each full-screen request, after sizing.
 // - keeps-screen: sizes every full-screen window to the screen as it was at
 //   its start, whatever the mode since (herbstluftwm keeps its monitors).
+// - late-stale-screen: gives full screen the screen's size, then, once its
+//   answers have paused, sizes the window once more to the screen as it was
+//   at its start (Blackbox's late configure to the screen it knew before the
+//   mode change), once each time the screen has been that size again.
 // - loses-window: the first time it is asked for full screen, unmaps the
 //   window and forgets that it did, leaving it in its normal state; a
 //   request to map it again goes unanswered, as pekwm now and then does. It
 //   manages a withdrawn window anew when it is mapped again.
+// - late-loses-window: as loses-window, but gives full screen first and
+//   unmaps the window 150 ms later, once the program's wait for the answer
+//   is over (as pekwm now and then does).
 // - no-ewmh: as twm, names itself nowhere and lists nothing (no
 //   _NET_SUPPORTED, no check window) and knows no full screen, but holds the
 //   root's substructure: it tiles nothing, puts a frame with a title bar
 //   around each window it manages (the frame's corner where the window asks
 //   to be) and lets go of a window that is withdrawn.
 // usage: quirky_manager
-//   busy-leave|drops-fullscreen|stale-screen|keeps-screen|loses-window|no-ewmh
-//   (on DISPLAY; runs until ended)
+//   busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|
+//   loses-window|late-loses-window|no-ewmh (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -38,16 +45,33 @@ namespace {
 const int kTileX = 4, kTileY = 30, kTileWidth = 600, kTileHeight = 400;
 const long kBusyMs = 200;
 const long kDropAfterMs = 30;
+const long kLateAfterMs = 150;
 
-enum Quirk { kBusyLeave, kDropsFullscreen, kStaleScreen, kLosesWindow, kNoEwmh, kKeepsScreen };
-const int kQuirks = 6;
-const char* const kQuirkNames[] = {"busy-leave",   "drops-fullscreen", "stale-screen",
-                                   "loses-window", "no-ewmh",          "keeps-screen"};
+enum Quirk {
+    kBusyLeave,
+    kDropsFullscreen,
+    kStaleScreen,
+    kLosesWindow,
+    kNoEwmh,
+    kKeepsScreen,
+    kLateStaleScreen,
+    kLateLosesWindow
+};
+const int kQuirks = 8;
+const char* const kQuirkNames[] = {"busy-leave",        "drops-fullscreen", "stale-screen",
+                                   "loses-window",      "no-ewmh",          "keeps-screen",
+                                   "late-stale-screen", "late-loses-window"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
 bool g_lost = false;                      // loses-window: it has lost the window once
 bool g_forgotten = false;                 // the window it lost, until withdrawn
+// late-stale-screen: the screen's size at its start, when the late configure
+// to it is due (0: not due), and whether the next full screen brings one.
+int g_startWidth = 0, g_startHeight = 0;
+long g_lateAt = 0;
+bool g_lateArmed = true;
+long g_loseAt = 0;  // late-loses-window: when the window is lost (0: not due)
 
 Display* g_display;
 Atom g_state, g_fullscreen;
@@ -101,9 +125,16 @@ void SetFullscreen(Window w, bool on) {
         Place(w, 0, 0, width, height);
         Hold(0, 0, width, height);
         if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
+        if (g_quirk == kLateLosesWindow && !g_lost) g_loseAt = NowMs() + kLateAfterMs;
+        if (g_quirk == kLateStaleScreen && g_lateArmed) {
+            g_lateArmed = false;
+            g_lateAt = NowMs() + kLateAfterMs;
+        }
         return;
     }
     g_dropAt = 0;
+    g_lateAt = 0;
+    g_loseAt = 0;
     XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     if (g_quirk != kBusyLeave) {
@@ -240,6 +271,12 @@ void Handle(const XEvent& e) {
         } else {
             PassOn(r);
         }
+    } else if (e.type == ConfigureNotify && e.xconfigure.window == DefaultRootWindow(g_display)) {
+        // The screen back at its start's size: the next full screen brings
+        // a late configure again.
+        if (e.xconfigure.width == g_startWidth && e.xconfigure.height == g_startHeight) {
+            g_lateArmed = true;
+        }
     } else if (e.type == UnmapNotify && e.xunmap.send_event && e.xunmap.window == g_window) {
         // The client withdrew the window (ICCCM's synthetic UnmapNotify).
         g_forgotten = false;
@@ -267,7 +304,8 @@ int main(int argc, char** argv) {
     if (quirk < 0) {
         fprintf(stderr,
                 "usage: quirky_manager "
-                "busy-leave|drops-fullscreen|stale-screen|keeps-screen|loses-window|no-ewmh\n");
+                "busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|"
+                "loses-window|late-loses-window|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;
@@ -277,10 +315,12 @@ int main(int argc, char** argv) {
     XSetErrorHandler(IgnoreError);
     g_knownWidth = DisplayWidth(g_display, DefaultScreen(g_display));
     g_knownHeight = DisplayHeight(g_display, DefaultScreen(g_display));
+    g_startWidth = g_knownWidth;
+    g_startHeight = g_knownHeight;
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
     g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
     XSelectInput(g_display, DefaultRootWindow(g_display),
-                 SubstructureRedirectMask | SubstructureNotifyMask);
+                 SubstructureRedirectMask | SubstructureNotifyMask | StructureNotifyMask);
     if (g_quirk != kNoEwmh) NameItself();
     XSync(g_display, False);
     int fd = ConnectionNumber(g_display);
@@ -293,6 +333,17 @@ int main(int argc, char** argv) {
         if (g_dropAt && NowMs() >= g_dropAt && g_window) {
             SetFullscreen(g_window, false);
             g_droppedSinceLeave = true;
+        }
+        if (g_loseAt && NowMs() >= g_loseAt && g_window) {
+            g_loseAt = 0;
+            g_lost = true;
+            g_forgotten = true;
+            XUnmapWindow(g_display, g_window);
+        }
+        if (g_lateAt && NowMs() >= g_lateAt && g_window) {
+            g_lateAt = 0;
+            Place(g_window, 0, 0, g_startWidth, g_startHeight);
+            Hold(0, 0, g_startWidth, g_startHeight);
         }
         if (g_busy && NowMs() >= g_busyUntil) {
             g_busy = false;

@@ -29,7 +29,7 @@ struct ManagerRow {
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
-// The first two are installed for the tests, and the last six are the
+// The first two are installed for the tests, and the last eight are the
 // tests' own quirky manager; the others run where they are.
 const ManagerRow kManagers[] = {
     {"openbox", "the tests' own manager"},
@@ -58,9 +58,17 @@ const ManagerRow kManagers[] = {
      "sizes every full-screen window to the screen as it was at its start, asked again or "
      "not (as herbstluftwm, which keeps its monitors after a mode change)",
      false},
+    {"late",
+     "gives full screen the mode's size, then, after its answers paused, sizes the window "
+     "to the screen as it was before the mode change (as Blackbox now and then does late)",
+     false},
     {"losing",
      "unmaps the window when asked for full screen, keeps it in its normal state and "
      "answers no request to map it again (as pekwm now and then does)",
+     false},
+    {"vanishing",
+     "gives full screen, then unmaps the window a moment later, keeps it in its normal state "
+     "and answers no request to map it again (as pekwm now and then does)",
      false},
     {"nameless",
      "names itself nowhere and knows no full screen, but holds the root's substructure and "
@@ -189,6 +197,8 @@ TEST_P(FullscreenUnder, PopupCoversTheModeAndEachWayBackIsTheWindowOfBefore) {
         Rect held = OnServer();
         EXPECT_TRUE(held.x == 0 && held.y == 0 && held.width == 640 && held.height == 480)
             << "out of full screen a moment later: " << Now();
+        EXPECT_TRUE(ShownOnServer()) << "off the screen a moment later: " << Now();
+        EXPECT_EQ(ScreenSize(), (Size{640, 480})) << "the mode a moment later";
         EXPECT_EQ(LastReportedSize(), (Size{640, 480}));
 
         g_records.clear();
