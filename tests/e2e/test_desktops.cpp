@@ -343,15 +343,8 @@ using NoRandr = E2eTest;
 TEST_F(NoRandr, TheProgramRunsAndSaysNothing) {
     SessionOptions options;
     options.randr = false;
-    ASSERT_TRUE(StartSession(options));
-    ASSERT_TRUE(StartProgram());
-    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
-    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
     Shot first;
-    ASSERT_TRUE(WaitForShot(
-        w, "the first frame: mode0 and the red square", StartupTimeoutMs(),
-        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); },
-        &first));
+    ASSERT_TRUE(Launch(options, &first));
     // The pointer rests at the centre of the 1024x768 screen, inside the
     // window at the top left: the key reaches it without a focus change.
     ASSERT_TRUE(PressKeys("Escape"));
@@ -366,14 +359,9 @@ using ManagerGone = E2eTest;
 // window takes the keyboard itself, as under no manager at all, with the
 // pointer outside the window.
 TEST_F(ManagerGone, KeysStillReachTheWindowAndNothingWaitsForTheManager) {
-    ASSERT_TRUE(StartSession(SessionOptions{DisplayServer::kXorgDummy, "openbox"}));
-    ASSERT_TRUE(StartProgram());
-    WindowId w = WaitForTitledWindow(g_xdisplay, kProgramTitle, StartupTimeoutMs(), g_programPid);
-    ASSERT_TRUE(w) << "no window; screen: " << SaveScreen("no-window");
     Shot s;
-    ASSERT_TRUE(WaitForShot(
-        w, "the first frame", StartupTimeoutMs(),
-        [](const Shot& s) { return SquareIs(s, kRed) && TextIs(s, kModeX, kModeY, "mode0"); }, &s));
+    WindowId w = Launch(SessionOptions{DisplayServer::kXorgDummy, "openbox"}, &s);
+    ASSERT_TRUE(w);
     ASSERT_TRUE(PressKeys("alt+Return"));
     ASSERT_TRUE(WaitForShot(
         w, "full screen", kSwitchMs,

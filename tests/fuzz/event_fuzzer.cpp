@@ -23,18 +23,11 @@
 #include "event_stand_ins.h"
 #include "keys.h"
 #include "message_queue.h"
+#include "require.h"
 #include "window_record.h"
 #include "x11_events.h"
 
 namespace {
-
-#define REQUIRE(condition)                                                                    \
-    do {                                                                                      \
-        if (!(condition)) {                                                                   \
-            fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition); \
-            abort();                                                                          \
-        }                                                                                     \
-    } while (0)
 
 const int kWidth = 640, kHeight = 480;
 const Uint32 kOtherWindowId = 999;

@@ -14,6 +14,7 @@
 #include "recording_gl.h"
 #include "recording_win32.h"
 #include "render_context.h"
+#include "require.h"
 #include "shared.h"
 #include "window_events.h"
 
@@ -27,14 +28,6 @@ BOOL WINAPI RecordSwapInterval(int interval) {
     g_lastSwapInterval = interval;
     return TRUE;
 }
-
-#define REQUIRE(condition)                                                                    \
-    do {                                                                                      \
-        if (!(condition)) {                                                                   \
-            fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition); \
-            abort();                                                                          \
-        }                                                                                     \
-    } while (0)
 
 void StartProgram() {
     ResetProgramState();

@@ -37,6 +37,25 @@ class DesktopConfigRecord : public LayerTest {
         return learnt;
     }
 
+    // A sound record of 800x600 on the first CRTC in force, with its first
+    // output: the screen, then each CRTC.
+    static const int kRecordItems = 5 + 14;
+    void Record800x600(long (&record)[kRecordItems]) const {
+        const long items[kRecordItems] = {800,
+                                          600,
+                                          200,
+                                          150,
+                                          1,
+                                          (long)inForce_.crtcs[0].crtc,
+                                          (long)inForce_.crtcs[0].mode,
+                                          0,
+                                          0,
+                                          RR_Rotate_0,
+                                          1,
+                                          (long)inForce_.crtcs[0].outputs[0]};
+        memcpy(record, items, sizeof items);
+    }
+
     Display* display_ = nullptr;
     LinuxRandrConfig inForce_;
 };
@@ -63,21 +82,11 @@ TEST_F(DesktopConfigRecord, ALiveHoldersRecordIsLearntAndGoesWithIt) {
     ASSERT_NE(holder.display, nullptr);
     Window window =
         XCreateSimpleWindow(holder.display, DefaultRootWindow(holder.display), 0, 0, 1, 1, 0, 0, 0);
-    long record[5 + 14] = {800,
-                           600,
-                           200,
-                           150,
-                           1,
-                           (long)inForce_.crtcs[0].crtc,
-                           (long)inForce_.crtcs[0].mode,
-                           0,
-                           0,
-                           RR_Rotate_0,
-                           1,
-                           (long)inForce_.crtcs[0].outputs[0]};
+    long record[kRecordItems];
+    Record800x600(record);
     Atom name = Intern(holder.display, "_QUORLIN_DESKTOP_CONFIG");
     XChangeProperty(holder.display, window, name, name, 32, PropModeReplace, (unsigned char*)record,
-                    5 + 14);
+                    kRecordItems);
     long listed[] = {(long)window};
     XChangeProperty(holder.display, DefaultRootWindow(holder.display),
                     Intern(holder.display, "_QUORLIN_DESKTOP_CONFIG_HOLDERS"), XA_WINDOW, 32,
@@ -103,39 +112,29 @@ TEST_F(DesktopConfigRecord, AHolderThatHasGoneOrAnUnsoundRecordCountsForNothing)
     ASSERT_NE(gone.display, nullptr);
     Window goneWindow =
         XCreateSimpleWindow(gone.display, DefaultRootWindow(gone.display), 0, 0, 1, 1, 0, 0, 0);
-    long sound[5 + 14] = {800,
-                          600,
-                          200,
-                          150,
-                          1,
-                          (long)inForce_.crtcs[0].crtc,
-                          (long)inForce_.crtcs[0].mode,
-                          0,
-                          0,
-                          RR_Rotate_0,
-                          1,
-                          (long)inForce_.crtcs[0].outputs[0]};
+    long sound[kRecordItems];
+    Record800x600(sound);
     XChangeProperty(gone.display, goneWindow, record, record, 32, PropModeReplace,
-                    (unsigned char*)sound, 5 + 14);
+                    (unsigned char*)sound, kRecordItems);
     XSync(gone.display, False);
     gone.Close();
 
     Window bare = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
-    long tooMany[5 + 14];
+    long tooMany[kRecordItems];
     memcpy(tooMany, sound, sizeof sound);
     tooMany[4] = 33;  // CRTCs
     Window overCount = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
     XChangeProperty(display_, overCount, record, record, 32, PropModeReplace,
-                    (unsigned char*)tooMany, 5 + 14);
-    long nineOutputs[5 + 14];
+                    (unsigned char*)tooMany, kRecordItems);
+    long nineOutputs[kRecordItems];
     memcpy(nineOutputs, sound, sizeof sound);
     nineOutputs[10] = 9;
     Window overOutputs = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
     XChangeProperty(display_, overOutputs, record, record, 32, PropModeReplace,
-                    (unsigned char*)nineOutputs, 5 + 14);
+                    (unsigned char*)nineOutputs, kRecordItems);
     Window shortRecord = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
     XChangeProperty(display_, shortRecord, record, record, 32, PropModeReplace,
-                    (unsigned char*)sound, 5 + 13);
+                    (unsigned char*)sound, kRecordItems - 1);
     long listed[] = {(long)goneWindow,  (long)bare,        (long)overCount,
                      (long)overOutputs, (long)shortRecord, 0};
     XChangeProperty(display_, root, holders, XA_WINDOW, 32, PropModeReplace, (unsigned char*)listed,
