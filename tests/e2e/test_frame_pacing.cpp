@@ -40,11 +40,11 @@ const int kCountedFrames = 90;  // about a second and a half at 60 Hz
 const int kSettleFrames = 24;
 const int kSpan = 10;
 const int kFrameWaitMs = 2000;  // for any one frame to come
-const double kPeriodTolerance = 0.05;
-// Mode 0 against the refresh rate: frames that do not wait for the retrace
-// come more than once in some. zink on a loaded machine draws about 110 to
-// 210 frames per second here, llvmpipe several hundred.
-const double kFreeAgainst = 1.25;
+// Frames that wait for a retrace each but for every second one (or later)
+// span two periods a frame, less what a late frame takes off: the quickest
+// stretch of frames that take the next retrace, even on a loaded machine
+// that misses some, comes well under that.
+const double kEverySecondRetrace = 1.5;  // periods a frame
 
 // The frame number at the start of the message line, or -1.
 int FrameNumber(const Shot& s) {
@@ -100,20 +100,41 @@ std::vector<Seen> WatchShots(WindowId w, int frames, bool (*enough)(const Shot&)
 int FewestFrames(const Seen& a, const Seen& b) { return std::max(0, b.first - a.last); }
 int MostFrames(const Seen& a, const Seen& b) { return b.last - a.first; }
 
-// The median over the stretches of kSpan frames of each stretch's mean
-// interval, in ms, from frame kSettleFrames on (a driver that does not keep
-// to the interval runs free for its first swaps, until the layer has found
-// it out): finer than the server's milliseconds, and steady against a frame
-// presented late (zink hands its frames over on a thread of its own) or a
-// retrace missed on a loaded machine.
-double TypicalIntervalMs(const std::vector<long long>& times) {
+// The mean interval of each stretch of kSpan frames, in ms, from frame
+// kSettleFrames on (a driver that does not keep to the interval runs free for
+// its first swaps, until the layer has found it out), quickest first: finer
+// than the server's milliseconds.
+std::vector<double> StretchIntervalsMs(const std::vector<long long>& times) {
     std::vector<double> spans;
     for (size_t i = kSettleFrames; i + kSpan < times.size(); ++i) {
         spans.push_back((double)(times[i + kSpan] - times[i]) / kSpan);
     }
-    if (spans.empty()) return 0;
     std::sort(spans.begin(), spans.end());
-    return spans[spans.size() / 2];
+    return spans;
+}
+
+// The shortest that a stretch of kSpan frames can take where each frame has a
+// retrace of its own: its kSpan + 1 frames lie in as many periods, so it spans
+// more than kSpan - 1 of them, less a millisecond of the server's clock. A
+// frame that comes late (a loaded machine, zink's hand-over on a thread of its
+// own) shortens the stretch that it starts, so the median is held to it.
+double PacedStretchLeastMs(double periodMs) { return ((kSpan - 1) * periodMs - 1) / kSpan; }
+
+// The most that the frames of any run of consecutive ones, from frame `from`
+// on, outnumber the retraces that can have come between its first and its
+// last (the server's times are whole milliseconds, so a run stamped t ms
+// apart took less than t + 1). Frames that wait for a retrace each outnumber
+// them only by those that came late and bunched; frames that do not wait, by
+// many where they come faster than the retraces.
+double MostFramesBeyondRetraces(const std::vector<long long>& times, size_t from, double periodMs) {
+    // Over frames i < j: (j - i) - (t[j] - t[i] + 1) / period, the largest.
+    double most = -1e9, lowest = 0;
+    for (size_t j = from + 1; j < times.size(); ++j) {
+        double at = (double)(j - from) - (double)(times[j] - times[from]) / periodMs;
+        most = std::max(most, at - lowest - 1 / periodMs);
+        lowest = std::min(lowest, at);
+    }
+    return most;
 }
 
 class FramePacing : public E2eTest, public ::testing::WithParamInterface<Desktop> {
@@ -151,14 +172,24 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     std::vector<Seen> counting = WatchShots(w, kCountedFrames, nullptr);
     std::vector<long long> times = FrameTimesMs();
     ASSERT_GE((int)times.size(), kCountedFrames);
-    double intervalMs = TypicalIntervalMs(times);
-    double mode1Rate = 1000.0 / intervalMs;
+    std::vector<double> stretches = StretchIntervalsMs(times);
+    ASSERT_FALSE(stretches.empty()) << "too few frames to time";
+    double intervalMs = stretches[stretches.size() / 2];
+    double quickestMs = stretches.front();
+    double mode1Beyond = MostFramesBeyondRetraces(times, kSettleFrames, periodMs);
     printf(
-        "%s: refresh %.3f ms (%s); mode 1: frame interval %.3f ms (median over %d frames), "
-        "%.1f frames/s\n",
-        GetParam().name, periodMs, source.c_str(), intervalMs, kSpan, mode1Rate);
-    EXPECT_NEAR(intervalMs, periodMs, periodMs * kPeriodTolerance)
-        << "the frames do not come once per retrace";
+        "%s: refresh %.3f ms (%s); mode 1: frame interval %.3f ms (median over %d frames; "
+        "quickest %.3f, slowest %.3f), %.1f frames/s, at most %.2f frames beyond the "
+        "retraces\n",
+        GetParam().name, periodMs, source.c_str(), intervalMs, kSpan, quickestMs, stretches.back(),
+        1000.0 / intervalMs, mode1Beyond);
+    // A loaded machine misses retraces, which makes the frames slower, never
+    // quicker: one frame per retrace at most, and the next retrace taken
+    // wherever the machine keeps up.
+    EXPECT_GE(intervalMs, PacedStretchLeastMs(periodMs))
+        << "more than one frame in some retraces: the frames do not wait for the retrace";
+    EXPECT_LT(quickestMs, kEverySecondRetrace * periodMs)
+        << "no stretch of frames came one per retrace: the frames wait for more than one";
 
     // A capture that spans a swap (first < last) may catch the copy to the
     // screen half done, with a number that is neither frame's: it is left out.
@@ -215,9 +246,17 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     const std::vector<long long>& free = FrameTimesMs();
     ASSERT_GE((int)free.size(), 2) << "no frames in mode 0";
     double mode0Rate = 1000.0 * (double)(free.size() - 1) / (double)(free.back() - free[0] + 1);
-    printf("%s: mode 0: %.1f frames/s (frames of one server millisecond counted once)\n",
-           GetParam().name, mode0Rate);
-    EXPECT_GT(mode0Rate, kFreeAgainst * 1000.0 / periodMs) << "mode 0 still waits for the retrace";
+    double mode0Beyond = MostFramesBeyondRetraces(free, 0, periodMs);
+    printf(
+        "%s: mode 0: %.1f frames/s (frames of one server millisecond counted once), at most "
+        "%.2f frames beyond the retraces\n",
+        GetParam().name, mode0Rate, mode0Beyond);
+    // Against the frame count on this machine at this moment: frames that
+    // wait for the retrace outnumber the retraces only as much as late ones
+    // bunched there; one frame more than that shows some that did not wait.
+    EXPECT_GT(mode0Beyond, mode1Beyond + 1)
+        << "mode 0 still waits for the retrace: its frames outnumber the retraces no more than "
+           "the frame count's do";
     StopWatchingFrames();
 
     ASSERT_TRUE(PressKeys("Escape"));
