@@ -247,10 +247,8 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     ASSERT_GE((int)free.size(), 2) << "no frames in mode 0";
     double mode0Rate = 1000.0 * (double)(free.size() - 1) / (double)(free.back() - free[0] + 1);
     double mode0Beyond = MostFramesBeyondRetraces(free, 0, periodMs);
-    printf(
-        "%s: mode 0: %.1f frames/s (frames of one server millisecond counted once), at most "
-        "%.2f frames beyond the retraces\n",
-        GetParam().name, mode0Rate, mode0Beyond);
+    printf("%s: mode 0: %.1f frames/s, at most %.2f frames beyond the retraces\n", GetParam().name,
+           mode0Rate, mode0Beyond);
     // Against the frame count on this machine at this moment: frames that
     // wait for the retrace outnumber the retraces only as much as late ones
     // bunched there; one frame more than that shows some that did not wait.

@@ -19,7 +19,15 @@ int g_damageCount = 0;
 int g_frames = 0;
 Time g_lastFrameTime = 0;
 long g_longestFrameMs = 0;
+unsigned g_frameReporters = 0;        // the watched windows that reported the latest frame
 std::vector<long long> g_frameTimes;  // the server's 32-bit times, unwrapped
+
+unsigned ReporterBit(Damage damage) {
+    for (int i = 0; i < g_damageCount; ++i) {
+        if (g_damages[i] == damage) return 1u << i;
+    }
+    return 1u << kMaxWatched;
+}
 
 void WatchTree(Window w) {
     if (g_damageCount >= kMaxWatched) return;
@@ -31,8 +39,10 @@ void WatchTree(Window w) {
     if (children) XFree(children);
 }
 
-// One swap may come as several rectangles; those of one server
-// millisecond are one frame.
+// One swap may come as several rectangles, one event each, all but the last
+// marked `more`, and from each watched window that it draws into: the
+// reports of one server millisecond are one frame, unless a window reports
+// twice in it (a loaded server that takes two swaps at once).
 void ReadFrames() {
     if (!g_frameDisplay) return;
     XSync(g_frameDisplay, False);
@@ -40,8 +50,15 @@ void ReadFrames() {
         XEvent e;
         XNextEvent(g_frameDisplay, &e);
         if (e.type != g_damageEvent + XDamageNotify) continue;
-        Time t = ((XDamageNotifyEvent*)&e)->timestamp;
-        if (g_frames > 0 && t == g_lastFrameTime) continue;
+        const XDamageNotifyEvent* report = (XDamageNotifyEvent*)&e;
+        if (report->more) continue;
+        Time t = report->timestamp;
+        unsigned reporter = ReporterBit(report->damage);
+        if (g_frames > 0 && t == g_lastFrameTime && !(g_frameReporters & reporter)) {
+            g_frameReporters |= reporter;
+            continue;
+        }
+        g_frameReporters = reporter;
         if (g_frames > 0) {
             long interval = (long)(unsigned)(t - g_lastFrameTime);
             if (interval > g_longestFrameMs) g_longestFrameMs = interval;
@@ -98,5 +115,6 @@ void StopWatchingFrames() {
     g_frames = 0;
     g_lastFrameTime = 0;
     g_longestFrameMs = 0;
+    g_frameReporters = 0;
     g_frameTimes.clear();
 }

@@ -17,7 +17,8 @@ bool WatchFrames(WindowId w);
 // the longest interval between two of them in ms (0 before the second).
 int FramesSeen();
 int LongestFrameMs();
-// The server's time of each frame seen since WatchFrames, in ms.
+// The server's time of each frame seen since WatchFrames, in ms (two frames
+// that the server took in one millisecond have the same).
 const std::vector<long long>& FrameTimesMs();
 
 void StopWatchingFrames();
