@@ -45,6 +45,11 @@ const int kFrameWaitMs = 2000;  // for any one frame to come
 // stretch of frames that take the next retrace, even on a loaded machine
 // that misses some, comes well under that.
 const double kEverySecondRetrace = 1.5;  // periods a frame
+// Frames that wait for the retrace outnumber the retraces only by those that
+// came late and bunched, which differs from one run to the next by up to about
+// a frame on a loaded machine: mode 0 outnumbers them by more than the frame
+// count did by this many frames, or some of its frames waited.
+const double kFreeBeyondPaced = 2;
 
 // The frame number at the start of the message line, or -1.
 int FrameNumber(const Shot& s) {
@@ -249,10 +254,8 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     double mode0Beyond = MostFramesBeyondRetraces(free, 0, periodMs);
     printf("%s: mode 0: %.1f frames/s, at most %.2f frames beyond the retraces\n", GetParam().name,
            mode0Rate, mode0Beyond);
-    // Against the frame count on this machine at this moment: frames that
-    // wait for the retrace outnumber the retraces only as much as late ones
-    // bunched there; one frame more than that shows some that did not wait.
-    EXPECT_GT(mode0Beyond, mode1Beyond + 1)
+    // Against the frame count on this machine at this moment.
+    EXPECT_GT(mode0Beyond, mode1Beyond + kFreeBeyondPaced)
         << "mode 0 still waits for the retrace: its frames outnumber the retraces no more than "
            "the frame count's do";
     StopWatchingFrames();
