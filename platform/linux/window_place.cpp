@@ -38,6 +38,10 @@
 // - kTakeFromManager: no manager names itself (no _NET_SUPPORTING_WM_CHECK)
 //   but a client holds the root's substructure (twm): the manager frames the
 //   window and knows no full screen.
+// - kHoldTakenWindow: in full screen, the window taken from the manager is
+//   configured elsewhere than the mode's rectangle at the corner (a manager
+//   that lags behind acts on a request from before it let go, and moves
+//   the window to its tile): put back, a few times at most per switch.
 // - kFrameFromGeometry: no manager names itself, but the window's parent is
 //   not the root (twm's frame): the frame is the frame window's geometry
 //   around the client, and the window is placed as under a manager.
@@ -64,6 +68,7 @@ enum Correction {
     kAskFullscreenBack,
     kTakeFromManager,
     kUnmanageForMode,
+    kHoldTakenWindow,
 };
 
 // The whole of the model's state; LinuxPlaceNewWindow starts it afresh.
@@ -131,6 +136,7 @@ struct Place {
     bool fittedSinceEnter;
     bool lossLookedAt;
     int remapsSinceEnter;
+    int holdsSinceEnter;  // kHoldTakenWindow's
     bool keeping;
     bool stateChanged;  // the window's _NET_WM_STATE changed: to be looked at
 };
@@ -223,6 +229,12 @@ bool HasTheModeSize() {
     int width = 0, height = 0;
     ClientSize(&width, &height);
     return width == g_place.modeWidth && height == g_place.modeHeight;
+}
+
+bool HasTheModeRect() {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(g_window.sdl, &x, &y);
+    return x == 0 && y == 0 && HasTheModeSize();
 }
 
 // The window's size as the manager answers the full-screen request. Under
@@ -388,10 +400,17 @@ void PlaceAgain(bool managed) {
 // hears nothing of it: the unmap, and the manager's changes of _NET_WM_STATE
 // of a window it no longer manages, SDL would take for a hide, and leave its
 // full screen's mode.
-void TakeFromManager() {
-    if (!LinuxSetUnmanaged(g_window.sdl, true)) return;
+//
+// The take in two steps as well: withdrawn and marked (says whether there is
+// a window to map), then mapped at the corner in the mode's size.
+bool WithdrawFromManager() {
+    if (!LinuxSetUnmanaged(g_window.sdl, true)) return false;
     g_place.takenFromManager = true;
     LinuxAwaitManager(g_window.sdl, false, true, kLetGoMs);
+    return true;
+}
+
+void MapUnmanaged() {
     LinuxRequestGeometry(g_window.sdl, 0, 0, g_place.modeWidth, g_place.modeHeight, false);
     LinuxRequestMap(g_window.sdl);
     // A manager slower than that reparents the window to the root still:
@@ -401,12 +420,26 @@ void TakeFromManager() {
     LinuxTakeFocusUnmanaged();
 }
 
-void GiveBackToManager() {
-    if (!g_place.takenFromManager) return;
+void TakeFromManager() {
+    if (WithdrawFromManager()) MapUnmanaged();
+}
+
+// The give-back in two steps: withdrawn and no longer override-redirect
+// (says whether there is a window to map), then mapped for the manager to
+// take.
+bool WithdrawForManager() {
+    if (!g_place.takenFromManager) return false;
     g_place.takenFromManager = false;
-    if (!LinuxSetUnmanaged(g_window.sdl, false)) return;
+    return LinuxSetUnmanaged(g_window.sdl, false);
+}
+
+void MapForManager() {
     LinuxRequestMap(g_window.sdl);
     LinuxAwaitManager(g_window.sdl, true, false, kLetGoMs);
+}
+
+void GiveBackToManager() {
+    if (WithdrawForManager()) MapForManager();
 }
 
 // ---- The corrections ---------------------------------------------------------------
@@ -551,6 +584,16 @@ bool Correct(Correction which, bool managed) {
             TakeFromManager();
             LinuxSettleUntil(HasTheModeSize, kLetGoMs);
             return true;
+        case kHoldTakenWindow:
+            // Unmanaged, the window takes the rectangle at once.
+            if (!g_place.takenFromManager || g_window.minimized || HasTheModeRect() ||
+                g_place.holdsSinceEnter >= kMostAsksBack) {
+                return false;
+            }
+            ++g_place.holdsSinceEnter;
+            LinuxRequestGeometry(g_window.sdl, 0, 0, g_place.modeWidth, g_place.modeHeight, false);
+            LinuxSettleUntil(HasTheModeRect, kManagerWaitMs);
+            return true;
     }
     return false;
 }
@@ -587,15 +630,23 @@ void Reframe() {
 // lasts: a manager's configure after the enter (one that comes after its
 // answers paused) that gives the window another size, with the manager's
 // full-screen state still on it, is corrected as at the enter. Once per
-// switch kFitToMode; after that the window is taken from the manager. A
-// leave of the manager's own is kAskFullscreenBack's.
+// switch kFitToMode; after that the window is taken from the manager, and
+// held there (kHoldTakenWindow). A leave of the manager's own is
+// kAskFullscreenBack's.
 void KeepModeSize() {
-    if (g_place.state != kFullscreen || !g_place.managed || g_place.takenFromManager ||
-        g_place.modeEmulated || g_place.keeping ||
+    bool held = g_place.managed || g_place.takenFromManager;
+    if (g_place.state != kFullscreen || !held || g_place.modeEmulated || g_place.keeping ||
         g_place.managerAnswers == g_place.answersLookedAt) {
         return;
     }
     g_place.answersLookedAt = g_place.managerAnswers;
+    if (g_place.takenFromManager) {
+        g_place.keeping = true;
+        if (Correct(kHoldTakenWindow, true)) LinuxReportCurrentSize();
+        g_place.answersLookedAt = g_place.managerAnswers;
+        g_place.keeping = false;
+        return;
+    }
     if (g_window.minimized || !IsFullscreen() || HasTheModeSize()) return;
     if (!LinuxServerSaysFullscreen(g_window.sdl)) return;
     g_place.keeping = true;
@@ -726,6 +777,7 @@ void LinuxApplyPendingStyle() {
 
 LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     if (!g_window.sdl) return DISP_CHANGE_FAILED;
+    g_place.holdsSinceEnter = 0;
     if (!g_place.managed && LinuxRandrSetMode(g_window.sdl, mode.w, mode.h)) {
         g_place.state = kEntering;
         g_place.modeSetDirectly = true;
@@ -746,16 +798,29 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     g_place.fittedSinceEnter = false;
     g_place.lossLookedAt = false;
     g_place.remapsSinceEnter = 0;
+    // A manager known to keep the screen it knew (kUnmanageForMode was
+    // needed once) is not asked again: the window leaves it first, and SDL's
+    // full screen of a withdrawn window sets the mode and the window's state
+    // and waits for no answer. Then it is mapped as kUnmanageForMode maps it.
+    g_place.modeWidth = mode.w;
+    g_place.modeHeight = mode.h;
+    bool withdrawn = g_place.managed && g_place.managerKeepsScreen && WithdrawFromManager();
     unsigned since = g_place.managerAnswers;
     if (SDL_SetWindowDisplayMode(g_window.sdl, &mode) != 0 ||
         SDL_SetWindowFullscreen(g_window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {
+        GiveBackToManager();
         g_place.state = kWindowed;
         return DISP_CHANGE_FAILED;
     }
     g_place.modeSetDirectly = false;
-    g_place.modeWidth = mode.w;
-    g_place.modeHeight = mode.h;
     g_place.modeEmulated = LinuxRandrModeEmulated(g_window.sdl);
+    if (withdrawn) {
+        MapUnmanaged();
+        LinuxSettleUntil(HasTheModeSize, kLetGoMs);
+        g_place.state = kFullscreen;
+        LinuxReportCurrentSize();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
     // A manager that covers the whole output instead (XWayland's) has
     // answered all the same.
     AwaitAnswer(CoversTheMode, since);
@@ -795,8 +860,13 @@ void LinuxLeaveFullscreen() {
         ClientSize(&g_place.fullscreenWidth, &g_place.fullscreenHeight);
     }
     Reframe();
+    // A window taken from its manager leaves full screen withdrawn: SDL
+    // then sets its state and asks nothing, where for a mapped window it
+    // asks the manager and polls 100 ms for an answer that an unmanaged
+    // window never gets. Mapped after, it goes back to the manager windowed.
+    bool withdrawn = WithdrawForManager();
     SDL_SetWindowFullscreen(g_window.sdl, 0);
-    GiveBackToManager();
+    if (withdrawn) MapForManager();
 }
 
 // ---- The calls ---------------------------------------------------------------------

@@ -122,7 +122,8 @@ bool DropHides(Display* display, Window xwindow) {
 
 // A manager that lets go of the window may finish only after the window is
 // mapped again, and unmap it then: it is mapped once more, and counts as
-// mapped once it has stayed so this long.
+// mapped on the root once it has stayed so this long. Given back, it is the
+// manager that maps it: viewable is done.
 const Uint32 kStaysMappedMs = 30;
 
 }  // namespace
@@ -156,8 +157,8 @@ bool LinuxAwaitManager(SDL_Window* window, bool mapped, bool onRoot, Uint32 ms) 
         if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
         // A manager that has let go has withdrawn the window's WM_STATE too:
         // it is done with the window, and unframes or unmaps it no more.
-        bool done = mapped ? attributes.map_state == IsViewable &&
-                                 SDL_GetTicks() - mappedSince >= kStaysMappedMs
+        bool stayed = !onRoot || SDL_GetTicks() - mappedSince >= kStaysMappedMs;
+        bool done = mapped ? attributes.map_state == IsViewable && stayed
                            : attributes.map_state == IsUnmapped && !ManagerHolds(display, xwindow);
         done = done && (!onRoot || LinuxWindowOnRoot(window));
         if (done) return true;

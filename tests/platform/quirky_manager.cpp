@@ -25,6 +25,10 @@
 // - late-loses-window: as loses-window, but gives full screen first and
 //   unmaps the window 150 ms later, once the program's wait for the answer
 //   is over (as pekwm now and then does).
+// - late-retile: as keeps-screen, and lays out its window again at its tile
+//   150 ms after each change of the screen's size, unless it has given it
+//   full screen: a layout pass that lags behind, acting on a window that has
+//   since been withdrawn and mapped by the client unmanaged.
 // - no-ewmh: as twm, names itself nowhere and lists nothing (no
 //   _NET_SUPPORTED, no check window) and knows no full screen, but holds the
 //   root's substructure: it tiles nothing, puts a frame with a title bar
@@ -32,7 +36,8 @@
 //   to be) and lets go of a window that is withdrawn.
 // usage: quirky_manager
 //   busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|
-//   loses-window|late-loses-window|no-ewmh (on DISPLAY; runs until ended)
+//   loses-window|late-loses-window|late-retile|no-ewmh (on DISPLAY; runs until
+//   ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -55,12 +60,13 @@ enum Quirk {
     kNoEwmh,
     kKeepsScreen,
     kLateStaleScreen,
-    kLateLosesWindow
+    kLateLosesWindow,
+    kLateRetile
 };
-const int kQuirks = 8;
-const char* const kQuirkNames[] = {"busy-leave",        "drops-fullscreen", "stale-screen",
-                                   "loses-window",      "no-ewmh",          "keeps-screen",
-                                   "late-stale-screen", "late-loses-window"};
+const int kQuirks = 9;
+const char* const kQuirkNames[] = {"busy-leave",        "drops-fullscreen",  "stale-screen",
+                                   "loses-window",      "no-ewmh",           "keeps-screen",
+                                   "late-stale-screen", "late-loses-window", "late-retile"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
@@ -72,6 +78,11 @@ int g_startWidth = 0, g_startHeight = 0;
 long g_lateAt = 0;
 bool g_lateArmed = true;
 long g_loseAt = 0;  // late-loses-window: when the window is lost (0: not due)
+// late-retile: the screen's size as last seen, when the window's layout is
+// due again (0: not due), and whether it has given the window full screen.
+int g_rootWidth = 0, g_rootHeight = 0;
+long g_retileAt = 0;
+bool g_givenFullscreen = false;
 
 Display* g_display;
 Atom g_state, g_fullscreen;
@@ -112,7 +123,7 @@ void SetFullscreen(Window w, bool on) {
     }
     if (on) {
         int width = screen.width, height = screen.height;
-        if (g_quirk == kStaleScreen || g_quirk == kKeepsScreen) {
+        if (g_quirk == kStaleScreen || g_quirk == kKeepsScreen || g_quirk == kLateRetile) {
             width = g_knownWidth;
             height = g_knownHeight;
         }
@@ -122,6 +133,7 @@ void SetFullscreen(Window w, bool on) {
         }
         XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace,
                         (unsigned char*)&g_fullscreen, 1);
+        g_givenFullscreen = true;
         Place(w, 0, 0, width, height);
         Hold(0, 0, width, height);
         if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
@@ -135,6 +147,7 @@ void SetFullscreen(Window w, bool on) {
     g_dropAt = 0;
     g_lateAt = 0;
     g_loseAt = 0;
+    g_givenFullscreen = false;
     XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     if (g_quirk != kBusyLeave) {
@@ -261,6 +274,7 @@ void Handle(const XEvent& e) {
     if (e.type == MapRequest) {
         if (g_forgotten && e.xmaprequest.window == g_window) return;
         g_window = e.xmaprequest.window;
+        g_givenFullscreen = false;
         Place(g_window, kTileX, kTileY, kTileWidth, kTileHeight);
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
         XMapWindow(g_display, g_window);
@@ -277,6 +291,10 @@ void Handle(const XEvent& e) {
         if (e.xconfigure.width == g_startWidth && e.xconfigure.height == g_startHeight) {
             g_lateArmed = true;
         }
+        bool resized = e.xconfigure.width != g_rootWidth || e.xconfigure.height != g_rootHeight;
+        g_rootWidth = e.xconfigure.width;
+        g_rootHeight = e.xconfigure.height;
+        if (g_quirk == kLateRetile && resized) g_retileAt = NowMs() + kLateAfterMs;
     } else if (e.type == UnmapNotify && e.xunmap.send_event && e.xunmap.window == g_window) {
         // The client withdrew the window (ICCCM's synthetic UnmapNotify).
         g_forgotten = false;
@@ -305,7 +323,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: quirky_manager "
                 "busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|"
-                "loses-window|late-loses-window|no-ewmh\n");
+                "loses-window|late-loses-window|late-retile|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;
@@ -315,8 +333,8 @@ int main(int argc, char** argv) {
     XSetErrorHandler(IgnoreError);
     g_knownWidth = DisplayWidth(g_display, DefaultScreen(g_display));
     g_knownHeight = DisplayHeight(g_display, DefaultScreen(g_display));
-    g_startWidth = g_knownWidth;
-    g_startHeight = g_knownHeight;
+    g_startWidth = g_rootWidth = g_knownWidth;
+    g_startHeight = g_rootHeight = g_knownHeight;
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
     g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
     XSelectInput(g_display, DefaultRootWindow(g_display),
@@ -344,6 +362,13 @@ int main(int argc, char** argv) {
             g_lateAt = 0;
             Place(g_window, 0, 0, g_startWidth, g_startHeight);
             Hold(0, 0, g_startWidth, g_startHeight);
+        }
+        if (g_retileAt && NowMs() >= g_retileAt && g_window) {
+            g_retileAt = 0;
+            if (!g_givenFullscreen) {
+                Place(g_window, kTileX, kTileY, kTileWidth, kTileHeight);
+                Hold(kTileX, kTileY, kTileWidth, kTileHeight);
+            }
         }
         if (g_busy && NowMs() >= g_busyUntil) {
             g_busy = false;
