@@ -25,6 +25,17 @@
 // - late-loses-window: as loses-window, but gives full screen first and
 //   unmaps the window 150 ms later, once the program's wait for the answer
 //   is over (as pekwm now and then does).
+// - late-loses-maximized: as pekwm now and then: marks the window maximised
+//   (_NET_WM_STATE's MAXIMIZED_VERT and MAXIMIZED_HORZ) a moment after each
+//   leave of full screen, once the program has placed it, keeps the marks
+//   on in full screen and takes them off when asked only outside it; the
+//   first full screen given to a window so marked it loses as
+//   late-loses-window does, and writes the lost window's state twice with
+//   the unmap, the marks left on. SDL keeps a marked full-screen window
+//   maximised and takes the unmap for a hide and a minimise; each change of
+//   the state that it reads then (its own writing back of the state among
+//   them) it takes for a minimise or a maximise in turn, and the last, in
+//   the same pump, is a maximise.
 // - no-ewmh: as twm, names itself nowhere and lists nothing (no
 //   _NET_SUPPORTED, no check window) and knows no full screen, but holds the
 //   root's substructure: it tiles nothing, puts a frame with a title bar
@@ -32,7 +43,8 @@
 //   to be) and lets go of a window that is withdrawn.
 // usage: quirky_manager
 //   busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|
-//   loses-window|late-loses-window|no-ewmh (on DISPLAY; runs until ended)
+//   loses-window|late-loses-window|late-loses-maximized|no-ewmh (on DISPLAY;
+//   runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -55,12 +67,13 @@ enum Quirk {
     kNoEwmh,
     kKeepsScreen,
     kLateStaleScreen,
-    kLateLosesWindow
+    kLateLosesWindow,
+    kLateLosesMaximized
 };
-const int kQuirks = 8;
-const char* const kQuirkNames[] = {"busy-leave",        "drops-fullscreen", "stale-screen",
-                                   "loses-window",      "no-ewmh",          "keeps-screen",
-                                   "late-stale-screen", "late-loses-window"};
+const int kQuirks = 9;
+const char* const kQuirkNames[] = {
+    "busy-leave",   "drops-fullscreen",  "stale-screen",      "loses-window",        "no-ewmh",
+    "keeps-screen", "late-stale-screen", "late-loses-window", "late-loses-maximized"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
@@ -72,9 +85,15 @@ int g_startWidth = 0, g_startHeight = 0;
 long g_lateAt = 0;
 bool g_lateArmed = true;
 long g_loseAt = 0;  // late-loses-window: when the window is lost (0: not due)
+// late-loses-maximized: when the window is marked maximised (0: not due),
+// and whether it is (the full screen that follows loses it).
+const long kMarkAfterMs = 100;
+long g_markAt = 0;
+bool g_marked = false;
+bool g_full = false;  // it gave the window full screen
 
 Display* g_display;
-Atom g_state, g_fullscreen;
+Atom g_state, g_fullscreen, g_maximized[2];
 Window g_window;  // the one window it manages, once mapped
 bool g_busy = false;
 long g_busyUntil = 0;
@@ -100,6 +119,20 @@ void Hold(int x, int y, int width, int height) {
     g_heldHeight = height;
 }
 
+// The window's _NET_WM_STATE as the manager holds it: full screen given,
+// and late-loses-maximized's marks.
+void WriteState(Window w) {
+    Atom atoms[3];
+    int count = 0;
+    if (g_full) atoms[count++] = g_fullscreen;
+    if (g_marked) {
+        atoms[count++] = g_maximized[0];
+        atoms[count++] = g_maximized[1];
+    }
+    XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, (unsigned char*)atoms,
+                    count);
+}
+
 void SetFullscreen(Window w, bool on) {
     Window root = DefaultRootWindow(g_display);
     XWindowAttributes screen;
@@ -110,6 +143,7 @@ void SetFullscreen(Window w, bool on) {
         XUnmapWindow(g_display, w);
         return;
     }
+    g_full = on;
     if (on) {
         int width = screen.width, height = screen.height;
         if (g_quirk == kStaleScreen || g_quirk == kKeepsScreen) {
@@ -120,12 +154,14 @@ void SetFullscreen(Window w, bool on) {
             g_knownWidth = screen.width;
             g_knownHeight = screen.height;
         }
-        XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace,
-                        (unsigned char*)&g_fullscreen, 1);
+        WriteState(w);
         Place(w, 0, 0, width, height);
         Hold(0, 0, width, height);
         if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
-        if (g_quirk == kLateLosesWindow && !g_lost) g_loseAt = NowMs() + kLateAfterMs;
+        bool losesLate =
+            g_quirk == kLateLosesWindow || (g_quirk == kLateLosesMaximized && g_marked);
+        if (losesLate && !g_lost) g_loseAt = NowMs() + kLateAfterMs;
+        g_markAt = 0;
         if (g_quirk == kLateStaleScreen && g_lateArmed) {
             g_lateArmed = false;
             g_lateAt = NowMs() + kLateAfterMs;
@@ -135,7 +171,8 @@ void SetFullscreen(Window w, bool on) {
     g_dropAt = 0;
     g_lateAt = 0;
     g_loseAt = 0;
-    XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    WriteState(w);
+    if (g_quirk == kLateLosesMaximized) g_markAt = NowMs() + kMarkAfterMs;
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     if (g_quirk != kBusyLeave) {
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
@@ -282,8 +319,16 @@ void Handle(const XEvent& e) {
         g_forgotten = false;
     } else if (e.type == ClientMessage && e.xclient.message_type == g_state) {
         Atom first = (Atom)e.xclient.data.l[1], second = (Atom)e.xclient.data.l[2];
-        if (first != g_fullscreen && second != g_fullscreen) return;
         long action = e.xclient.data.l[0];  // 0 remove, 1 add, 2 toggle
+        if (first == g_maximized[0] && action == 0) {
+            // The marks come off a window that is not full screen.
+            if (g_marked && !g_full && !g_forgotten) {
+                g_marked = false;
+                WriteState(g_window);
+            }
+            return;
+        }
+        if (first != g_fullscreen && second != g_fullscreen) return;
         if (action == 2) return;
         if (action == 0) g_droppedSinceLeave = false;
         SetFullscreen(e.xclient.window, action == 1);
@@ -305,7 +350,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: quirky_manager "
                 "busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|"
-                "loses-window|late-loses-window|no-ewmh\n");
+                "loses-window|late-loses-window|late-loses-maximized|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;
@@ -319,6 +364,8 @@ int main(int argc, char** argv) {
     g_startHeight = g_knownHeight;
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
     g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
+    g_maximized[0] = XInternAtom(g_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    g_maximized[1] = XInternAtom(g_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     XSelectInput(g_display, DefaultRootWindow(g_display),
                  SubstructureRedirectMask | SubstructureNotifyMask | StructureNotifyMask);
     if (g_quirk != kNoEwmh) NameItself();
@@ -339,6 +386,18 @@ int main(int argc, char** argv) {
             g_lost = true;
             g_forgotten = true;
             XUnmapWindow(g_display, g_window);
+            if (g_quirk == kLateLosesMaximized) {
+                // Written once per change it makes, as pekwm does: the full
+                // screen gone, then the focus.
+                g_full = false;
+                WriteState(g_window);
+                WriteState(g_window);
+            }
+        }
+        if (g_markAt && NowMs() >= g_markAt && g_window) {
+            g_markAt = 0;
+            g_marked = true;
+            WriteState(g_window);
         }
         if (g_lateAt && NowMs() >= g_lateAt && g_window) {
             g_lateAt = 0;
