@@ -171,6 +171,9 @@ void Route(const SDL_Event& event) {
                 case kX11NoteStateChanged:
                     LinuxNoteWindowStateChanged();
                     break;
+                case kX11NoteUnmapped:
+                    LinuxNoteWindowUnmapped();
+                    break;
                 default:
                     break;
             }

@@ -19,8 +19,9 @@
 //   since (Sway answers with the rectangle from before the leave).
 // - kRemapLostWindow: in full screen the window is unmapped and WM_STATE
 //   is not iconic (pekwm, now and then, loses it): at the enter, and
-//   whenever the window goes off the screen while full screen lasts (pekwm's
-//   unmap may come after the enter is done), a few times at most per switch.
+//   whenever the server tells of the window's unmap while full screen lasts
+//   (pekwm's unmap may come after the enter is done), a few times at most
+//   per switch.
 // - kAskFullscreenAgain: once the enter has been answered, _NET_WM_STATE
 //   does not hold full screen.
 // - kFitToMode: the full-screen window's size is not the mode's where RandR
@@ -129,12 +130,12 @@ struct Place {
     int fullscreenAskedBack;
     // In full screen: the manager's answers when the mode's size was last
     // looked at, whether kFitToMode was tried since the enter, whether the
-    // window's going off the screen was looked at and how often it was
-    // mapped again since the enter, and whether such a correction runs (its
-    // waits pump, and look again).
+    // server told of an unmap of the window not yet looked at and how often
+    // the window was mapped again since the enter, and whether such a
+    // correction runs (its waits pump, and look again).
     unsigned answersLookedAt;
     bool fittedSinceEnter;
-    bool lossLookedAt;
+    bool unmapTold;
     int remapsSinceEnter;
     int holdsSinceEnter;  // kHoldTakenWindow's
     bool keeping;
@@ -219,6 +220,9 @@ bool IsShown() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) =
 bool NotFullscreenOnServer() { return !LinuxServerSaysFullscreen(g_window.sdl); }
 bool IsNotMaximized() { return (SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_MAXIMIZED) == 0; }
 bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
+// SDL shows the window again once it has read the server's MapNotify, and
+// with that sets the mode it gave back when it took the unmap for a hide.
+bool IsMappedAndShown() { return IsMapped() && IsShown(); }
 
 void ClientSize(int* width, int* height) {
     *width = *height = 0;
@@ -515,7 +519,7 @@ bool Correct(Correction which, bool managed) {
             // and mapped afresh, it is managed again.
             if (IsMapped() || LinuxSettleUntil(IsMapped, kAnswersPauseMs)) return false;
             if (LinuxWindowIconic(g_window.sdl)) return false;
-            if (LinuxRemapAfresh(g_window.sdl)) LinuxSettleUntil(IsMapped, kManagerWaitMs);
+            if (LinuxRemapAfresh(g_window.sdl)) LinuxSettleUntil(IsMappedAndShown, kManagerWaitMs);
             return true;
         }
         case kAskFullscreenAgain: {
@@ -661,20 +665,21 @@ void KeepModeSize() {
     LinuxReportCurrentSize();
 }
 
-// A full-screen window that goes off the screen (SDL takes it for a
-// minimise, and gives the desktop its mode back) is looked at once per
-// going: a lost one is mapped afresh, and SDL's restore sets its mode again.
+// A full-screen window that the server says went off the screen is looked
+// at once per unmap, whatever SDL made of it: SDL takes the unmap for a
+// minimise and gives the desktop its mode back, but may take a change of
+// _NET_WM_STATE that it reads right after (pekwm writes a lost window's
+// state again and again, with the maximised marks on) for a maximise or a
+// restore, which ends the minimise. A lost one is mapped afresh, and SDL's
+// show of it sets its mode again. An unmap during the enter waits for the
+// enter's end.
 void KeepMapped() {
+    if (!g_place.unmapTold || g_place.keeping || g_place.state == kEntering) return;
+    g_place.unmapTold = false;
     if (g_place.state != kFullscreen || !g_place.managed || g_place.takenFromManager ||
-        g_place.keeping) {
+        g_place.remapsSinceEnter >= kMostAsksBack) {
         return;
     }
-    if (!g_window.minimized) {
-        g_place.lossLookedAt = false;
-        return;
-    }
-    if (g_place.lossLookedAt || g_place.remapsSinceEnter >= kMostAsksBack) return;
-    g_place.lossLookedAt = true;
     g_place.keeping = true;
     if (Correct(kRemapLostWindow, true)) {
         ++g_place.remapsSinceEnter;
@@ -712,6 +717,8 @@ void LinuxNoteManagerAnswer(bool configured, int width, int height) {
 }
 
 void LinuxNoteWindowStateChanged() { g_place.stateChanged = true; }
+
+void LinuxNoteWindowUnmapped() { g_place.unmapTold = true; }
 
 void LinuxKeepPlace() {
     if (!g_window.sdl) return;
@@ -796,7 +803,7 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     g_place.fullscreenGranted = false;
     g_place.fullscreenAskedBack = 0;
     g_place.fittedSinceEnter = false;
-    g_place.lossLookedAt = false;
+    g_place.unmapTold = false;
     g_place.remapsSinceEnter = 0;
     // A manager known to keep the screen it knew (kUnmanageForMode was
     // needed once) is not asked again: the window leaves it first, and SDL's

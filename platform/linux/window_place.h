@@ -38,9 +38,10 @@ void LinuxApplyPendingStyle();
 
 // The event pump's notes of the X server's events about the window: the
 // manager configured it (with this client size) or set its frame extents;
-// its _NET_WM_STATE changed. Looked at in LinuxKeepPlace.
+// its _NET_WM_STATE changed; it was unmapped. Looked at in LinuxKeepPlace.
 void LinuxNoteManagerAnswer(bool configured, int width, int height);
 void LinuxNoteWindowStateChanged();
+void LinuxNoteWindowUnmapped();
 // At the end of each pump: what the manager did by itself since is
 // corrected where the model knows a correction for it. Nothing per frame
 // otherwise: the server is asked only after one of the notes above.

@@ -33,7 +33,7 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
         return kX11NoteNone;
     }
     bool told = event.type == DestroyNotify || event.type == ConfigureNotify ||
-                event.type == PropertyNotify;
+                event.type == PropertyNotify || event.type == UnmapNotify;
     if (!told || !window) return kX11NoteNone;
     Window ours = 0;
     if (!LinuxX11WindowOf(window, nullptr, &ours)) return kX11NoteNone;
@@ -42,6 +42,9 @@ X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window) {
     }
     if (event.type == ConfigureNotify) {
         return event.xconfigure.window == ours ? kX11NoteManagerAnswer : kX11NoteNone;
+    }
+    if (event.type == UnmapNotify) {
+        return event.xunmap.window == ours ? kX11NoteUnmapped : kX11NoteNone;
     }
     if (event.xproperty.window != ours) return kX11NoteNone;
     if (g_atomsDisplay != event.xproperty.display) {

@@ -16,11 +16,15 @@ enum X11Note {
     kX11NoteManagerAnswer,
     // The window's _NET_WM_STATE changed (full screen, hidden, focused...).
     kX11NoteStateChanged,
+    // The window was unmapped: minimised, withdrawn, reparented or lost by
+    // its manager, whatever SDL makes of it.
+    kX11NoteUnmapped,
 };
 
 // Takes note of one X event that SDL handed over (a key's, just before
 // SDL's own key event) and returns what it tells of `window`: its
-// destruction, an answer of its manager, a change of its state, or nothing.
+// destruction, an answer of its manager, a change of its state, its unmap,
+// or nothing.
 X11Note LinuxNoteX11Event(const SDL_SysWMmsg* msg, SDL_Window* window);
 // Whether the last key pressed or released is AltGr in the keyboard's
 // layout (ISO_Level3_Shift or Mode_switch on its first level).

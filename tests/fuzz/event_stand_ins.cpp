@@ -23,6 +23,7 @@ bool LinuxX11WindowOf(SDL_Window*, Display** display, Window* xwindow) {
 // The place model hears of the manager's answers and keeps nothing here.
 void LinuxNoteManagerAnswer(bool, int, int) { ++g_fakeServer.managerAnswers; }
 void LinuxNoteWindowStateChanged() {}
+void LinuxNoteWindowUnmapped() {}
 void LinuxKeepPlace() {}
 
 void LinuxNoteWatchedWindowLost() { g_fakeServer.destroyed = true; }

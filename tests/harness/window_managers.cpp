@@ -57,6 +57,7 @@ const std::vector<WindowManager> kManagers = {
     {"keeping", nullptr, {QUORLIN_QUIRKY_MANAGER, "keeps-screen"}, {}},
     {"late", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-stale-screen"}, {}},
     {"vanishing", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-loses-window"}, {}},
+    {"mislaying", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-loses-maximized"}, {}},
     {"retiling", nullptr, {QUORLIN_QUIRKY_MANAGER, "late-retile"}, {}},
     {"losing", nullptr, {QUORLIN_QUIRKY_MANAGER, "loses-window"}, {}},
     {"nameless", nullptr, {QUORLIN_QUIRKY_MANAGER, "no-ewmh"}, {}, false},

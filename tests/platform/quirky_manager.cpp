@@ -25,6 +25,17 @@
 // - late-loses-window: as loses-window, but gives full screen first and
 //   unmaps the window 150 ms later, once the program's wait for the answer
 //   is over (as pekwm now and then does).
+// - late-loses-maximized: as pekwm now and then: marks the window maximised
+//   (_NET_WM_STATE's MAXIMIZED_VERT and MAXIMIZED_HORZ) a moment after each
+//   leave of full screen, once the program has placed it, keeps the marks
+//   on in full screen and takes them off when asked only outside it; the
+//   first full screen given to a window so marked it loses as
+//   late-loses-window does, and writes the lost window's state twice with
+//   the unmap, the marks left on. SDL keeps a marked full-screen window
+//   maximised and takes the unmap for a hide and a minimise; each change of
+//   the state that it reads then (its own writing back of the state among
+//   them) it takes for a minimise or a maximise in turn, and the last, in
+//   the same pump, is a maximise.
 // - late-retile: as keeps-screen, and lays out its window again at its tile
 //   150 ms after each change of the screen's size, unless it has given it
 //   full screen: a layout pass that lags behind, acting on a window that has
@@ -36,8 +47,8 @@
 //   to be) and lets go of a window that is withdrawn.
 // usage: quirky_manager
 //   busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|
-//   loses-window|late-loses-window|late-retile|no-ewmh (on DISPLAY; runs until
-//   ended)
+//   loses-window|late-loses-window|late-loses-maximized|late-retile|no-ewmh
+//   (on DISPLAY; runs until ended)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -61,12 +72,14 @@ enum Quirk {
     kKeepsScreen,
     kLateStaleScreen,
     kLateLosesWindow,
+    kLateLosesMaximized,
     kLateRetile
 };
-const int kQuirks = 9;
+const int kQuirks = 10;
 const char* const kQuirkNames[] = {"busy-leave",        "drops-fullscreen",  "stale-screen",
                                    "loses-window",      "no-ewmh",           "keeps-screen",
-                                   "late-stale-screen", "late-loses-window", "late-retile"};
+                                   "late-stale-screen", "late-loses-window", "late-loses-maximized",
+                                   "late-retile"};
 Quirk g_quirk = kBusyLeave;
 bool g_dropsFullscreen = false;
 int g_knownWidth = 0, g_knownHeight = 0;  // stale-screen: the screen as it knows it
@@ -78,14 +91,19 @@ int g_startWidth = 0, g_startHeight = 0;
 long g_lateAt = 0;
 bool g_lateArmed = true;
 long g_loseAt = 0;  // late-loses-window: when the window is lost (0: not due)
-// late-retile: the screen's size as last seen, when the window's layout is
-// due again (0: not due), and whether it has given the window full screen.
+// late-loses-maximized: when the window is marked maximised (0: not due),
+// and whether it is (the full screen that follows loses it).
+const long kMarkAfterMs = 100;
+long g_markAt = 0;
+bool g_marked = false;
+bool g_full = false;  // it gave the window full screen
+// late-retile: the screen's size as last seen, and when the window's layout
+// is due again (0: not due).
 int g_rootWidth = 0, g_rootHeight = 0;
 long g_retileAt = 0;
-bool g_givenFullscreen = false;
 
 Display* g_display;
-Atom g_state, g_fullscreen;
+Atom g_state, g_fullscreen, g_maximized[2];
 Window g_window;  // the one window it manages, once mapped
 bool g_busy = false;
 long g_busyUntil = 0;
@@ -111,6 +129,20 @@ void Hold(int x, int y, int width, int height) {
     g_heldHeight = height;
 }
 
+// The window's _NET_WM_STATE as the manager holds it: full screen given,
+// and late-loses-maximized's marks.
+void WriteState(Window w) {
+    Atom atoms[3];
+    int count = 0;
+    if (g_full) atoms[count++] = g_fullscreen;
+    if (g_marked) {
+        atoms[count++] = g_maximized[0];
+        atoms[count++] = g_maximized[1];
+    }
+    XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, (unsigned char*)atoms,
+                    count);
+}
+
 void SetFullscreen(Window w, bool on) {
     Window root = DefaultRootWindow(g_display);
     XWindowAttributes screen;
@@ -121,6 +153,7 @@ void SetFullscreen(Window w, bool on) {
         XUnmapWindow(g_display, w);
         return;
     }
+    g_full = on;
     if (on) {
         int width = screen.width, height = screen.height;
         if (g_quirk == kStaleScreen || g_quirk == kKeepsScreen || g_quirk == kLateRetile) {
@@ -131,13 +164,14 @@ void SetFullscreen(Window w, bool on) {
             g_knownWidth = screen.width;
             g_knownHeight = screen.height;
         }
-        XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace,
-                        (unsigned char*)&g_fullscreen, 1);
-        g_givenFullscreen = true;
+        WriteState(w);
         Place(w, 0, 0, width, height);
         Hold(0, 0, width, height);
         if (g_dropsFullscreen && !g_droppedSinceLeave) g_dropAt = NowMs() + kDropAfterMs;
-        if (g_quirk == kLateLosesWindow && !g_lost) g_loseAt = NowMs() + kLateAfterMs;
+        bool losesLate =
+            g_quirk == kLateLosesWindow || (g_quirk == kLateLosesMaximized && g_marked);
+        if (losesLate && !g_lost) g_loseAt = NowMs() + kLateAfterMs;
+        g_markAt = 0;
         if (g_quirk == kLateStaleScreen && g_lateArmed) {
             g_lateArmed = false;
             g_lateAt = NowMs() + kLateAfterMs;
@@ -147,8 +181,8 @@ void SetFullscreen(Window w, bool on) {
     g_dropAt = 0;
     g_lateAt = 0;
     g_loseAt = 0;
-    g_givenFullscreen = false;
-    XChangeProperty(g_display, w, g_state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    WriteState(w);
+    if (g_quirk == kLateLosesMaximized) g_markAt = NowMs() + kMarkAfterMs;
     Place(w, kTileX, kTileY, kTileWidth, kTileHeight);
     if (g_quirk != kBusyLeave) {
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
@@ -274,7 +308,7 @@ void Handle(const XEvent& e) {
     if (e.type == MapRequest) {
         if (g_forgotten && e.xmaprequest.window == g_window) return;
         g_window = e.xmaprequest.window;
-        g_givenFullscreen = false;
+        g_full = false;
         Place(g_window, kTileX, kTileY, kTileWidth, kTileHeight);
         Hold(kTileX, kTileY, kTileWidth, kTileHeight);
         XMapWindow(g_display, g_window);
@@ -300,8 +334,16 @@ void Handle(const XEvent& e) {
         g_forgotten = false;
     } else if (e.type == ClientMessage && e.xclient.message_type == g_state) {
         Atom first = (Atom)e.xclient.data.l[1], second = (Atom)e.xclient.data.l[2];
-        if (first != g_fullscreen && second != g_fullscreen) return;
         long action = e.xclient.data.l[0];  // 0 remove, 1 add, 2 toggle
+        if (first == g_maximized[0] && action == 0) {
+            // The marks come off a window that is not full screen.
+            if (g_marked && !g_full && !g_forgotten) {
+                g_marked = false;
+                WriteState(g_window);
+            }
+            return;
+        }
+        if (first != g_fullscreen && second != g_fullscreen) return;
         if (action == 2) return;
         if (action == 0) g_droppedSinceLeave = false;
         SetFullscreen(e.xclient.window, action == 1);
@@ -323,7 +365,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: quirky_manager "
                 "busy-leave|drops-fullscreen|stale-screen|keeps-screen|late-stale-screen|"
-                "loses-window|late-loses-window|late-retile|no-ewmh\n");
+                "loses-window|late-loses-window|late-loses-maximized|late-retile|no-ewmh\n");
         return 2;
     }
     g_quirk = (Quirk)quirk;
@@ -337,6 +379,8 @@ int main(int argc, char** argv) {
     g_startHeight = g_rootHeight = g_knownHeight;
     g_state = XInternAtom(g_display, "_NET_WM_STATE", False);
     g_fullscreen = XInternAtom(g_display, "_NET_WM_STATE_FULLSCREEN", False);
+    g_maximized[0] = XInternAtom(g_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    g_maximized[1] = XInternAtom(g_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     XSelectInput(g_display, DefaultRootWindow(g_display),
                  SubstructureRedirectMask | SubstructureNotifyMask | StructureNotifyMask);
     if (g_quirk != kNoEwmh) NameItself();
@@ -357,6 +401,18 @@ int main(int argc, char** argv) {
             g_lost = true;
             g_forgotten = true;
             XUnmapWindow(g_display, g_window);
+            if (g_quirk == kLateLosesMaximized) {
+                // Written once per change it makes, as pekwm does: the full
+                // screen gone, then the focus.
+                g_full = false;
+                WriteState(g_window);
+                WriteState(g_window);
+            }
+        }
+        if (g_markAt && NowMs() >= g_markAt && g_window) {
+            g_markAt = 0;
+            g_marked = true;
+            WriteState(g_window);
         }
         if (g_lateAt && NowMs() >= g_lateAt && g_window) {
             g_lateAt = 0;
@@ -365,7 +421,7 @@ int main(int argc, char** argv) {
         }
         if (g_retileAt && NowMs() >= g_retileAt && g_window) {
             g_retileAt = 0;
-            if (!g_givenFullscreen) {
+            if (!g_full) {
                 Place(g_window, kTileX, kTileY, kTileWidth, kTileHeight);
                 Hold(kTileX, kTileY, kTileWidth, kTileHeight);
             }

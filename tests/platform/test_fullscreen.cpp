@@ -29,7 +29,7 @@ struct ManagerRow {
     bool tellsFrame = true;  // sets _NET_FRAME_EXTENTS (i3 draws one and tells none)
 };
 
-// The first two are installed for the tests, and the last nine are the
+// The first two are installed for the tests, and the last ten are the
 // tests' own quirky manager; the others run where they are.
 const ManagerRow kManagers[] = {
     {"openbox", "the tests' own manager"},
@@ -69,6 +69,11 @@ const ManagerRow kManagers[] = {
     {"vanishing",
      "gives full screen, then unmaps the window a moment later, keeps it in its normal state "
      "and answers no request to map it again (as pekwm now and then does)",
+     false},
+    {"mislaying",
+     "gives full screen, then unmaps the window a moment later and marks it maximised in one "
+     "go, which SDL reports as a minimise and a maximise, keeps it in its normal state and "
+     "answers no request to map it again (as pekwm now and then does)",
      false},
     {"retiling",
      "keeps the screen it knew, as keeping, and lays out its window again a moment after "
