@@ -6,6 +6,7 @@
 #include "joystick.h"
 #include "keys.h"
 #include "message_queue.h"
+#include "window_create.h"
 #include "window_manager.h"
 #include "window_place.h"
 #include "window_record.h"
@@ -300,6 +301,7 @@ void LinuxPumpEvents() {
         g_joystickEventsInSdl = 0;
     }
     SendDestroyOnce();
+    LinuxFinishFirstShow();
     LinuxKeepPlace();
     LinuxFollowWindowManager();
 }

@@ -1,5 +1,7 @@
 // The window class and the one window: creation and the first show. The
 // program registers one class and opens one window; so does the layer.
+#include "window_create.h"
+
 #include <string.h>
 #include <strings.h>
 
@@ -39,10 +41,24 @@ bool IsClass(LPCSTR name) {
 
 bool IsMapped() { return LinuxWindowMapped(g_window.sdl); }
 
+// How long the first show waits for the manager to map the window. A
+// manager that maps it later (a busy one) gets the rest of the show then;
+// meanwhile the program runs on, as on the platform, whose ShowWindow does
+// not wait, and ends on SIGINT, SIGTERM or the manager's close.
+const Uint32 kFirstMapMs = 2000;
+bool g_firstMapPending = false;
+
+// Once mapped: the window manager tells its frame only now. The outer
+// rectangle asked for at creation goes round the client area.
+void FinishShow() {
+    LinuxLearnFrame();
+    LinuxPlaceWindow(g_window.createX, g_window.createY, g_window.createWidth,
+                     g_window.createHeight);
+}
+
 // The manager's presence is asked of the X server rather than waited for.
 // The window is mapped here, not by SDL, which would wait for the manager
-// to map it beyond the reach of SIGINT and SIGTERM; a manager that never
-// maps it leaves the program to end on those like any wait.
+// to map it without a limit and beyond the reach of SIGINT and SIGTERM.
 void ShowForTheFirstTime() {
     g_window.shown = true;
     LinuxWatchWindowManager(g_window.sdl);
@@ -54,23 +70,34 @@ void ShowForTheFirstTime() {
     // Mapped already, SDL only notes it; an unmapped one SDL maps and waits
     // for without a limit. The server is held from the look to the end of
     // the call, so that no manager unmaps it meanwhile; one that did so
-    // before the look is waited for again.
+    // before the look is waited for again, within the same limit. Past it,
+    // SDL is not asked: it sees the manager's map when it comes, as it sees
+    // any later one.
+    Uint32 start = SDL_GetTicks();
     for (;;) {
-        if (mapping && !LinuxSettleUntil(IsMapped, 0)) return;
+        Uint32 spent = SDL_GetTicks() - start;
+        Uint32 left = spent < kFirstMapMs ? kFirstMapMs - spent : 1;
+        if (mapping && !LinuxSettleUntil(IsMapped, left)) {
+            g_firstMapPending = true;
+            return;
+        }
         bool held = LinuxHoldServer(g_window.sdl, true);
         bool mapped = !mapping || IsMapped();
         if (mapped) SDL_ShowWindow(g_window.sdl);
         if (held) LinuxHoldServer(g_window.sdl, false);
         if (mapped) break;
     }
-    // Only now does the window manager tell its frame: fit the outer
-    // rectangle asked for at creation around the client area.
-    LinuxLearnFrame();
-    LinuxPlaceWindow(g_window.createX, g_window.createY, g_window.createWidth,
-                     g_window.createHeight);
+    FinishShow();
 }
 
 }  // namespace
+
+void LinuxFinishFirstShow() {
+    if (!g_firstMapPending || !g_window.sdl) return;
+    if ((SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN) || !IsMapped()) return;
+    g_firstMapPending = false;
+    FinishShow();
+}
 
 // ---- Window class -------------------------------------------------------------------
 
@@ -100,6 +127,7 @@ BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) {
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                      int height, HWND, HMENU, HINSTANCE, void*) {
     if (!IsClass(className) || g_window.sdl) return nullptr;  // room for one window
+    g_firstMapPending = false;
     if (!LinuxEnsureVideo()) return nullptr;
 
     // Hidden until its procedure and style are in place; shown below.

@@ -4,6 +4,7 @@
 #include "event_stand_ins.h"
 
 #include "joystick.h"
+#include "window_create.h"
 #include "window_manager.h"
 #include "window_place.h"
 #include "x11_errors.h"
@@ -24,6 +25,7 @@ bool LinuxX11WindowOf(SDL_Window*, Display** display, Window* xwindow) {
 void LinuxNoteManagerAnswer(bool, int, int) { ++g_fakeServer.managerAnswers; }
 void LinuxNoteWindowStateChanged() {}
 void LinuxNoteWindowUnmapped() {}
+void LinuxFinishFirstShow() {}
 void LinuxKeepPlace() {}
 
 void LinuxNoteWatchedWindowLost() { g_fakeServer.destroyed = true; }

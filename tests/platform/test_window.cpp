@@ -550,6 +550,67 @@ TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
     XCloseDisplay(silent);
 }
 
+// A manager that maps the window only long after it was asked (here: the
+// test itself, holding the root's substructure and framing the window as
+// twm does): the first show returns meanwhile and the program's loop runs
+// on; once the window is mapped, SDL knows it shown and the layer places it
+// in its frame as it would have at once.
+TEST_F(Window, FirstShowReturnsBeforeALateMapAndIsFinishedOnceItComes) {
+    ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
+    Display* late = XOpenDisplay(nullptr);
+    ASSERT_NE(late, nullptr);
+    XSelectInput(late, DefaultRootWindow(late), SubstructureRedirectMask);
+    XSync(late, False);
+    HWND hwnd = nullptr;
+    {
+        Watchdog watchdog("the first show under a manager that maps late");
+        hwnd = Create(kWindowedStyle, 10, 20, 640, 480);
+    }
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(ShownOnServer()) << "mapped without the manager";
+    DrainMessages();
+
+    // The requests that reach the manager, until one of the given type; the
+    // program's loop runs meanwhile.
+    auto requestOf = [late](int type, XEvent* got) {
+        long long deadline = NowMs() + 3000;
+        while (NowMs() < deadline) {
+            while (XPending(late) > 0) {
+                XNextEvent(late, got);
+                if (got->type == type) return true;
+            }
+            pollfd fd = {ConnectionNumber(late), POLLIN, 0};
+            poll(&fd, 1, 20);
+            DrainMessages();
+        }
+        return false;
+    };
+    XEvent e;
+    ASSERT_TRUE(requestOf(MapRequest, &e)) << "the window was never asked to be mapped";
+    // Mapped late in a frame of the manager's, a title bar of 20 rows above
+    // the client, as twm frames a window.
+    ::Window client = e.xmaprequest.window;
+    ::Window frame = XCreateSimpleWindow(late, DefaultRootWindow(late), 10, 20, 640, 500, 0, 0, 0);
+    XSelectInput(late, frame, SubstructureRedirectMask);
+    XReparentWindow(late, client, frame, 0, 20);
+    XMapWindow(late, client);
+    XMapWindow(late, frame);
+    XSync(late, False);
+    // Once mapped, the window is placed as at once: the outer rectangle of
+    // its creation round the client, the frame included, asked of the
+    // manager.
+    ASSERT_TRUE(requestOf(ConfigureRequest, &e)) << "not placed after the late map";
+    EXPECT_EQ(e.xconfigurerequest.window, client);
+    EXPECT_TRUE(e.xconfigurerequest.width == 640 && e.xconfigurerequest.height == 460)
+        << "asked for a client of " << e.xconfigurerequest.width << "x"
+        << e.xconfigurerequest.height << " in a frame with a title bar of 20";
+    EXPECT_EQ(SDL_GetWindowFlags(g_window.sdl) & SDL_WINDOW_HIDDEN, 0u)
+        << "SDL takes the window for hidden after the late map";
+    EXPECT_TRUE(ShownOnServer());
+    LinuxShutdownVideo();
+    XCloseDisplay(late);
+}
+
 // A wait looks again on its own while the server sends nothing: some of
 // what the layer waits for (a display mode) changes without an event.
 int g_looks = 0;
