@@ -586,7 +586,8 @@ bool Correct(Correction which, bool managed) {
                 return false;
             g_place.managerKeepsScreen = true;
             TakeFromManager();
-            LinuxSettleUntil(HasTheModeSize, kLetGoMs);
+            // A lagging manager may have moved it again meanwhile.
+            if (!LinuxSettleUntil(HasTheModeRect, kAnswersPauseMs)) Correct(kHoldTakenWindow, true);
             return true;
         case kHoldTakenWindow:
             // Unmanaged, the window takes the rectangle at once.
@@ -823,7 +824,7 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     g_place.modeEmulated = LinuxRandrModeEmulated(g_window.sdl);
     if (withdrawn) {
         MapUnmanaged();
-        LinuxSettleUntil(HasTheModeSize, kLetGoMs);
+        if (!LinuxSettleUntil(HasTheModeRect, kAnswersPauseMs)) Correct(kHoldTakenWindow, true);
         g_place.state = kFullscreen;
         LinuxReportCurrentSize();
         return DISP_CHANGE_SUCCESSFUL;
