@@ -40,6 +40,10 @@ const int kCountedFrames = 90;  // about a second and a half at 60 Hz
 const int kSettleFrames = 24;
 const int kSpan = 10;
 const int kFrameWaitMs = 2000;  // for any one frame to come
+// The growing row, looked at again where a loaded machine's captures saw it
+// only complete; the count's next run comes 120 frames after a response.
+const int kRowAttempts = 3;
+const int kNextRunMs = 5000;
 // Frames that wait for a retrace each but for every second one (or later)
 // span two periods a frame, less what a late frame takes off: the quickest
 // stretch of frames that take the next retrace, even on a loaded machine
@@ -218,24 +222,38 @@ TEST_P(FramePacing, TheFrameCountShowsOneFramePerRetrace) {
     }
     EXPECT_GE(compared, kCountedFrames / 3) << "too few frames were seen to compare";
 
-    // A response: the row grows by one square per frame, so per retrace.
-    StopWatchingFrames();
-    ASSERT_TRUE(WatchFrames(w));
-    ASSERT_TRUE(PressKeys("space"));
-    std::vector<Seen> run =
-        WatchShots(w, 120, [](const Shot& shot) { return RowSquares(shot) == 5; });
+    // A response: the row grows by one square per frame, so per retrace. A
+    // capture slower than the row's five frames (a loaded machine) sees it
+    // only complete: the count's next run is waited for and the response
+    // given again, a few times at most.
     int growing = 0, lastSquares = 0;
-    for (size_t i = 1; i < run.size(); ++i) {
-        const Seen &a = run[i - 1], &b = run[i];
-        int before = RowSquares(a.shot), after = RowSquares(b.shot);
-        if (after > 0) lastSquares = after;
-        if (before < 1 || after < 1 || before == 5) continue;
-        int fewest = std::min(FewestFrames(a, b), 5 - before);
-        int most = std::min(MostFrames(a, b), 5 - before);
-        ASSERT_TRUE(after - before >= fewest && after - before <= most)
-            << "frames " << a.first << "-" << a.last << " and " << b.first << "-" << b.last
-            << " show " << before << " and " << after << " squares: " << SaveShot(b.shot, "row");
-        ++growing;
+    for (int attempt = 0; attempt < kRowAttempts && growing == 0; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(WaitForShot(
+                w, "the frame count's next run, without the row", kNextRunMs,
+                [](const Shot& shot) { return CountsWithPush(shot) && RowSquares(shot) == 0; },
+                &s));
+        }
+        StopWatchingFrames();
+        ASSERT_TRUE(WatchFrames(w));
+        ASSERT_TRUE(PressKeys("space"));
+        std::vector<Seen> run =
+            WatchShots(w, 120, [](const Shot& shot) { return RowSquares(shot) == 5; });
+        for (size_t i = 0; i < run.size(); ++i) {
+            int after = RowSquares(run[i].shot);
+            if (after > 0) lastSquares = after;
+            if (i == 0) continue;
+            const Seen &a = run[i - 1], &b = run[i];
+            int before = RowSquares(a.shot);
+            if (before < 1 || after < 1 || before == 5) continue;
+            int fewest = std::min(FewestFrames(a, b), 5 - before);
+            int most = std::min(MostFrames(a, b), 5 - before);
+            ASSERT_TRUE(after - before >= fewest && after - before <= most)
+                << "frames " << a.first << "-" << a.last << " and " << b.first << "-" << b.last
+                << " show " << before << " and " << after
+                << " squares: " << SaveShot(b.shot, "row");
+            ++growing;
+        }
     }
     EXPECT_EQ(lastSquares, 5) << "the row did not complete";
     EXPECT_GE(growing, 1) << "no two frames of the growing row were seen to compare";
