@@ -507,15 +507,23 @@ TEST_F(Window, WindowManagerIsAskedOfTheServer) {
     EXPECT_TRUE(LinuxWindowManagerPresent(g_window.sdl)) << "openbox runs";
 }
 
+// A client of the test's own that holds the root's substructure, as a
+// window manager does: every map and configure of the window comes to it.
+Display* HoldRootSubstructure() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    return display;
+}
+
 // A client that takes the root's substructure redirection and never maps
 // anything: SIGTERM still ends the first show, with the close request that
 // the program then takes.
 TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
     ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
-    Display* silent = XOpenDisplay(nullptr);
+    Display* silent = HoldRootSubstructure();
     ASSERT_NE(silent, nullptr);
-    XSelectInput(silent, DefaultRootWindow(silent), SubstructureRedirectMask);
-    XSync(silent, False);
     // The signal comes once the show is waiting: when the map request that
     // nobody answers has reached the silent client.
     bool mapRequested = false;
@@ -557,10 +565,8 @@ TEST_F(Window, FirstShowEndsOnSigtermWhenTheManagerNeverMaps) {
 // in its frame as it would have at once.
 TEST_F(Window, FirstShowReturnsBeforeALateMapAndIsFinishedOnceItComes) {
     ASSERT_TRUE(UsePrivateDisplay(kPlainXvfb));
-    Display* late = XOpenDisplay(nullptr);
+    Display* late = HoldRootSubstructure();
     ASSERT_NE(late, nullptr);
-    XSelectInput(late, DefaultRootWindow(late), SubstructureRedirectMask);
-    XSync(late, False);
     HWND hwnd = nullptr;
     {
         Watchdog watchdog("the first show under a manager that maps late");
