@@ -168,25 +168,32 @@ bool LinuxAwaitManager(SDL_Window* window, bool mapped, bool onRoot, Uint32 ms) 
     }
 }
 
+namespace {
+
+// The window's parent and the root; false where the server cannot tell.
+bool ParentOf(Display* display, Window xwindow, Window* parent, Window* root) {
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, xwindow, root, parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return true;
+}
+
+}  // namespace
+
 bool LinuxWindowOnRoot(SDL_Window* window) {
     Display* display = nullptr;
-    Window xwindow = 0;
+    Window xwindow = 0, parent = 0, root = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return true;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return true;
-    if (children) XFree(children);
+    if (!ParentOf(display, xwindow, &parent, &root)) return true;
     return parent == root;
 }
 
 bool LinuxParentFrame(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
     Display* display = nullptr;
-    Window xwindow = 0;
+    Window xwindow = 0, parent = 0, root = 0;
     if (!LinuxX11WindowOf(window, &display, &xwindow)) return false;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count)) return false;
-    if (children) XFree(children);
+    if (!ParentOf(display, xwindow, &parent, &root)) return false;
     XWindowAttributes outer, inner;
     if (parent == root || !XGetWindowAttributes(display, parent, &outer) ||
         !XGetWindowAttributes(display, xwindow, &inner)) {
