@@ -414,6 +414,8 @@ bool WithdrawFromManager() {
     return true;
 }
 
+bool Correct(Correction which, bool managed);
+
 void MapUnmanaged() {
     LinuxRequestGeometry(g_window.sdl, 0, 0, g_place.modeWidth, g_place.modeHeight, false);
     LinuxRequestMap(g_window.sdl);
@@ -422,6 +424,9 @@ void MapUnmanaged() {
     LinuxAwaitManager(g_window.sdl, true, true, kLetGoMs);
     // No manager gives it the keyboard now: it takes it itself.
     LinuxTakeFocusUnmanaged();
+    // SDL has the rectangle once it has read the server's configure; a
+    // lagging manager may have moved the window again meanwhile.
+    if (!LinuxSettleUntil(HasTheModeRect, kAnswersPauseMs)) Correct(kHoldTakenWindow, true);
 }
 
 void TakeFromManager() {
@@ -586,8 +591,6 @@ bool Correct(Correction which, bool managed) {
                 return false;
             g_place.managerKeepsScreen = true;
             TakeFromManager();
-            // A lagging manager may have moved it again meanwhile.
-            if (!LinuxSettleUntil(HasTheModeRect, kAnswersPauseMs)) Correct(kHoldTakenWindow, true);
             return true;
         case kHoldTakenWindow:
             // Unmanaged, the window takes the rectangle at once.
@@ -793,7 +796,7 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
         g_place.modeHeight = mode.h;
         // The window taken from its manager has the mode's size once the
         // server has it so: reported, as SDL's full screen reports it.
-        if (Correct(kTakeFromManager, false)) LinuxSettleUntil(HasTheModeSize, kLetGoMs);
+        Correct(kTakeFromManager, false);
         g_place.state = kFullscreen;
         LinuxReportCurrentSize();
         return DISP_CHANGE_SUCCESSFUL;
@@ -824,7 +827,6 @@ LONG LinuxEnterFullscreen(const SDL_DisplayMode& mode) {
     g_place.modeEmulated = LinuxRandrModeEmulated(g_window.sdl);
     if (withdrawn) {
         MapUnmanaged();
-        if (!LinuxSettleUntil(HasTheModeRect, kAnswersPauseMs)) Correct(kHoldTakenWindow, true);
         g_place.state = kFullscreen;
         LinuxReportCurrentSize();
         return DISP_CHANGE_SUCCESSFUL;
